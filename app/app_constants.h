@@ -1,0 +1,23 @@
+#pragma once
+
+#ifndef TARNSIM_AGENCY_NAME
+#define TARNSIM_AGENCY_NAME "Training Agency"
+#endif
+
+namespace tarn {
+
+inline constexpr const char* APP_TITLE = "TARNSIM V1";
+inline constexpr const char* APP_FULL_NAME = "Tarnwick Interactive Patient Simulator";
+// Set when the program is built (CMake cache variable TARNSIM_AGENCY_NAME).
+inline constexpr const char* AGENCY_NAME = TARNSIM_AGENCY_NAME;
+inline constexpr int MIC_DEVICE_INDEX = 1;
+inline constexpr int SAMPLE_RATE = 48000;
+
+inline constexpr const char* SCENARIO_FOLDER_NAME = "scenarios";
+inline constexpr const char* MODEL_FOLDER_NAME = "models/vosk-model-small-en-us-0.15";
+inline constexpr const char* EULA_FILE_NAME = "eula.txt";
+inline constexpr const char* LOGO_FILE_NAME = "velmar_logo.png";
+// Installed beside the executable in a bundle; its presence means "packaged".
+inline constexpr const char* BUNDLE_MARKER_NAME = "tarnsim-bundle.txt";
+
+} // namespace tarn

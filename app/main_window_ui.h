@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QStringList>
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QWidget;
+
+namespace tarn {
+
+// The sixteen actions of the Vitals Control list, in their order.
+extern const QStringList VITALS_CONTROL_ENTRIES;
+inline constexpr const char* CONTROL_PROMPT = "Select Action";
+
+// The widgets of the main window that the application object works with.
+struct MainWindowUi {
+    QScrollArea* scroll = nullptr;
+    QWidget* content = nullptr;
+    QLabel* logo = nullptr;           // null without a logo
+    std::array<QLabel*, 6> monitor{}; // pulse, bp, bgl, spo2, etco2, ecg
+    QLabel* monitor_placeholder = nullptr;
+    QPushButton* instructor_panel_btn = nullptr;
+    QPushButton* vitals_toggle_btn = nullptr;
+    QPushButton* mic_mute_btn = nullptr;
+    QComboBox* scenario_combo = nullptr;
+    QPushButton* start_btn = nullptr;
+    QPushButton* pause_btn = nullptr;
+    QPushButton* end_btn = nullptr;
+    QComboBox* control_combo = nullptr;
+    QPushButton* apply_btn = nullptr;
+    QPlainTextEdit* output = nullptr;
+};
+
+// Lays out the main window's contents, top to bottom, inside one vertical scroll area.
+MainWindowUi build_main_window_ui(QWidget* root, const std::vector<std::string>& catalogue,
+                                  const std::filesystem::path& logo_file);
+
+// Sets a button's text colour by CSS name.
+void set_button_text_colour(QPushButton* button, const QString& colour);
+
+} // namespace tarn

@@ -1,0 +1,54 @@
+#include "app/startup.h"
+
+#include "app/app_constants.h"
+#include "app/paths.h"
+#include "support/clock.h"
+
+namespace tarn {
+
+std::optional<Program> start_program(const StartupOptions& options) {
+    Program program;
+    Clock* clock = options.clock;
+    if (clock == nullptr) {
+        program.own_clock = std::make_unique<SteadyClock>();
+        clock = program.own_clock.get();
+    }
+    MessageSink* messages = options.messages;
+    if (messages == nullptr) {
+        program.own_messages = std::make_unique<QtMessageSink>();
+        messages = program.own_messages.get();
+    }
+    std::filesystem::path resources = options.resource_root.value_or(resource_path(""));
+    std::filesystem::path application_dir = options.app_dir.value_or(app_dir());
+
+    program.usage_logger = std::make_unique<UsageLogger>(application_dir / "logs");
+    if (options.on_logger_created) {
+        options.on_logger_created(*program.usage_logger);
+    }
+    program.usage_logger->log_app_launch(AGENCY_NAME);
+    double session_start_time = clock->now();
+
+    // The agreement dialog comes here, before any other window.
+
+    program.root = std::make_unique<MainWindow>();
+    if (program.own_messages) {
+        program.own_messages->set_parent(program.root.get());
+    }
+    // The splash is set up here over the hidden main window.
+
+    AppServices services;
+    services.clock = clock;
+    services.messages = messages;
+    services.usage_logger = program.usage_logger.get();
+    services.resource_root = resources;
+    services.agency_name = AGENCY_NAME;
+    services.session_start_time = session_start_time;
+    services.start_workers = options.start_workers;
+    program.app = std::make_unique<TarnwickSimApp>(program.root.get(), std::move(services));
+    if (!options.show_splash) {
+        program.root->show();
+    }
+    return program;
+}
+
+} // namespace tarn

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/main_window.h"
+#include "app/qt_message_sink.h"
+#include "app/tarnwick_sim_app.h"
+#include "support/clock.h"
+#include "usage/usage_logger.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace tarn {
+
+struct StartupOptions {
+    Clock* clock = nullptr;                             // null: the steady clock
+    MessageSink* messages = nullptr;                    // null: real message boxes
+    std::optional<std::filesystem::path> resource_root; // default: resource_path("")
+    std::optional<std::filesystem::path> app_dir;       // default: app_dir()
+    bool show_agreement = true;
+    bool show_splash = true;
+    bool start_workers = true;
+    // Called with the usage log before the launch record is written.
+    std::function<void(UsageLogger&)> on_logger_created;
+};
+
+// Everything start-up builds, in the order it must be torn down (last member first).
+struct Program {
+    std::unique_ptr<Clock> own_clock;
+    std::unique_ptr<QtMessageSink> own_messages;
+    std::unique_ptr<UsageLogger> usage_logger;
+    std::unique_ptr<MainWindow> root;
+    std::unique_ptr<TarnwickSimApp> app;
+};
+
+// Start-up up to the event loop: fixed values, usage log and launch record, session
+// start time, agreement, main window (hidden behind the splash), application object.
+// Returns nothing when the agreement is declined. Needs a QApplication.
+std::optional<Program> start_program(const StartupOptions& options);
+
+} // namespace tarn

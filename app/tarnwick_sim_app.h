@@ -1,0 +1,86 @@
+#pragma once
+
+#include "app/main_window_ui.h"
+#include "app/message_sink.h"
+#include "physiology/session.h"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tarn {
+
+class Clock;
+class MainWindow;
+class UsageLogger;
+class WheelRouter;
+
+// What the application object is given rather than finds for itself, so that tests and
+// the rehearsal console can run the real object with their own clock, boxes and log.
+struct AppServices {
+    Clock* clock = nullptr;              // monotonic; required
+    MessageSink* messages = nullptr;     // required
+    UsageLogger* usage_logger = nullptr; // optional
+    std::filesystem::path resource_root; // holds scenarios/, the logo, models/
+    std::string agency_name;
+    double session_start_time = 0.0; // on `clock`
+    bool start_workers = true;       // the rehearsal console drives the ticks itself
+};
+
+// The one application object: owns the main window's contents, the loaded scenario,
+// the vital state and every session field, and carries out the user's actions.
+class TarnwickSimApp {
+public:
+    TarnwickSimApp(MainWindow* root, AppServices services);
+    ~TarnwickSimApp();
+    TarnwickSimApp(const TarnwickSimApp&) = delete;
+    TarnwickSimApp& operator=(const TarnwickSimApp&) = delete;
+
+    std::vector<std::string> get_scenarios() const;
+    void build_ui();
+    void update_vitals_display();
+    void toggle_vitals_visibility();
+    void load_scenario();
+    void pause();
+    void end();
+    void on_closing();
+    void toggle_mic_mute();
+
+    // Inserts `text` at the very end of the transcript and brings the end into view.
+    // GUI thread only; workers post it.
+    void append_output(const std::string& text);
+
+    // Sees every transcript append, exactly as appended (tests, rehearsal console).
+    std::function<void(const std::string&)> on_transcript_append;
+
+    MainWindow* root() const { return root_; }
+    const MainWindowUi& ui() const { return ui_; }
+    bool vitals_visible() const { return vitals_visible_; }
+    bool mic_muted() const { return mic_muted_.load(); }
+    // The current text of the Vitals Control list ("Select Action" until one is chosen).
+    std::string control_var() const;
+    std::string scenario_var() const;
+
+    // A copy of the session, taken under the session lock.
+    Session session_snapshot() const;
+
+private:
+    void show_box(MessageKind kind, const std::string& title, const std::string& text);
+
+    MainWindow* root_;
+    AppServices services_;
+    std::filesystem::path scenario_folder_;
+    MainWindowUi ui_;
+    std::unique_ptr<WheelRouter> wheel_router_;
+
+    mutable std::mutex session_lock_;
+    Session session_;
+    bool vitals_visible_ = false; // GUI thread only
+    std::atomic<bool> mic_muted_{false};
+};
+
+} // namespace tarn

@@ -1,0 +1,53 @@
+#include "app/wheel_scroll.h"
+
+#include <QFrame>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QWidget>
+#include <algorithm>
+
+namespace tarn {
+
+int wheel_steps(int delta) {
+    return -(delta / 120);
+}
+
+void scroll_by_wheel(QScrollArea* area, int delta) {
+    int steps = wheel_steps(delta);
+    if (area == nullptr || steps == 0) {
+        return;
+    }
+    int unit = std::max(1, area->viewport()->height() / 10);
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(bar->value() + steps * unit);
+}
+
+QScrollArea* make_vertical_scroll_area(QWidget* content, QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->setWidgetResizable(true);
+    area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    area->setWidget(content);
+    return area;
+}
+
+WheelRouter::WheelRouter(Target target, QObject* parent)
+    : QObject(parent), target_(std::move(target)) {}
+
+bool WheelRouter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Wheel) {
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr) {
+        return false;
+    }
+    scroll_by_wheel(target_(widget), static_cast<QWheelEvent*>(event)->angleDelta().y());
+    return true;
+}
+
+} // namespace tarn

@@ -1,0 +1,37 @@
+#include "physiology/session.h"
+
+#include <cmath>
+
+namespace tarn {
+
+void Session::start(Json document, std::string name, double now) {
+    state = vital_state_from_baseline(document);
+    scenario = std::move(document);
+    scenario_name = std::move(name);
+    running = true;
+    scenario_start_time = now;
+    _last_progression = now;
+    bleeding_controlled.clear();
+    loc_stage = "initial";
+    decomp_timer_running = false;
+    last_decomp_tick.reset();
+    _progression_index = 0;
+    _applied_progression_times.clear();
+}
+
+std::optional<std::int64_t> Session::end(double now) {
+    running = false;
+    if (!scenario_start_time) {
+        return std::nullopt;
+    }
+    auto seconds = whole_seconds(*scenario_start_time, now);
+    scenario_start_time.reset();
+    return seconds;
+}
+
+std::int64_t whole_seconds(double since, double now) {
+    double elapsed = std::floor(now - since);
+    return elapsed > 0 ? static_cast<std::int64_t>(elapsed) : 0;
+}
+
+} // namespace tarn

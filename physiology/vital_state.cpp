@@ -1,0 +1,36 @@
+#include "physiology/vital_state.h"
+
+namespace tarn {
+
+namespace {
+bool can_be_vital(const Json& value) {
+    return value.is_null() || value.is_number() || value.is_string();
+}
+} // namespace
+
+VitalState vital_state_from_baseline(const Json& document) {
+    VitalState state;
+    for (const auto& key : MONITOR_VITALS) {
+        state[key] = nullptr;
+    }
+    if (const Json* baseline = first_set_object(document, "baseline", "baseline_vitals")) {
+        for (const auto& [key, value] : baseline->items()) {
+            if (can_be_vital(value)) {
+                state[key] = value;
+            }
+        }
+    }
+    return state;
+}
+
+const Json* vital(const VitalState& state, const std::string& key) {
+    auto it = state.find(key);
+    return it == state.end() ? nullptr : &it->second;
+}
+
+bool vital_is_empty(const VitalState& state, const std::string& key) {
+    const Json* value = vital(state, key);
+    return value == nullptr || is_empty(*value);
+}
+
+} // namespace tarn

@@ -1,0 +1,106 @@
+#include "usage/usage_logger.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UsageLoggerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::path(TARNSIM_TEST_BINARY_DIR) /
+                ("usage_" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    UsageLogger logger(const fs::path& dir) {
+        UsageLogger log(dir);
+        log.timestamp = [] { return std::string("2026-12-15 09:05:03"); };
+        return log;
+    }
+
+    static std::vector<std::string> lines(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);) {
+            out.push_back(line);
+        }
+        return out;
+    }
+
+    fs::path root_;
+};
+
+TEST_F(UsageLoggerTest, WritesTheFourRecordFormsWithWholeMinutes) {
+    auto log = logger(root_ / "logs");
+    log.log_app_launch("County EMS");
+    log.log_scenario_started("911_cva_01", "County EMS");
+    log.log_scenario_ended("911_cva_01", 59, "County EMS");
+    log.log_scenario_ended("911_cva_01", 60, "County EMS");
+    log.log_scenario_ended("911_cva_01", 754, "County EMS");
+    log.log_session_end(3599);
+    EXPECT_EQ(
+        lines(root_ / "logs" / "usage_log.txt"),
+        (std::vector<std::string>{
+            "[2026-12-15 09:05:03] APP LAUNCHED - Agency: County EMS",
+            "[2026-12-15 09:05:03] SCENARIO STARTED - 911_cva_01 - Agency: County EMS",
+            "[2026-12-15 09:05:03] SCENARIO ENDED - 911_cva_01 - Duration: 0m - Agency: County EMS",
+            "[2026-12-15 09:05:03] SCENARIO ENDED - 911_cva_01 - Duration: 1m - Agency: County EMS",
+            "[2026-12-15 09:05:03] SCENARIO ENDED - 911_cva_01 - Duration: 12m - Agency: County "
+            "EMS",
+            "[2026-12-15 09:05:03] APP CLOSED - Session Duration: 59m - Agency: Unknown"}));
+}
+
+TEST_F(UsageLoggerTest, CreatesNestedFolderAndRecreatesADeletedFileButNotAFolder) {
+    auto log = logger(root_ / "a" / "b" / "logs");
+    EXPECT_TRUE(fs::is_directory(root_ / "a" / "b" / "logs"));
+    log.log_app_launch();
+    fs::remove(log.log_file());
+    log.log_scenario_started("x");
+    EXPECT_EQ(
+        lines(log.log_file()),
+        std::vector<std::string>{"[2026-12-15 09:05:03] SCENARIO STARTED - x - Agency: Unknown"});
+    fs::remove_all(root_ / "a" / "b" / "logs");
+    log.log_session_end(5);
+    EXPECT_FALSE(fs::exists(root_ / "a" / "b" / "logs"));
+}
+
+TEST_F(UsageLoggerTest, AFileStandingAtTheFolderPathDropsEveryRecord) {
+    std::ofstream(root_ / "logs") << "not a folder";
+    auto log = logger(root_ / "logs");
+    log.log_app_launch();
+    EXPECT_TRUE(fs::is_regular_file(root_ / "logs"));
+    std::ifstream in(root_ / "logs");
+    std::stringstream content;
+    content << in.rdbuf();
+    EXPECT_EQ(content.str(), "not a folder");
+}
+
+TEST_F(UsageLoggerTest, ALineBreakInANameCannotForgeASecondRecord) {
+    auto log = logger(root_ / "logs");
+    log.log_scenario_started("evil\n[2026-01-01 00:00:00] APP CLOSED\r");
+    auto written = lines(log.log_file());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0], "[2026-12-15 09:05:03] SCENARIO STARTED - evil [2026-01-01 00:00:00] "
+                          "APP CLOSED  - Agency: Unknown");
+}
+
+TEST_F(UsageLoggerTest, ObserverSeesEachRecordWithoutItsLineBreak) {
+    auto log = logger(root_ / "logs");
+    std::vector<std::string> seen;
+    log.on_record = [&](const std::string& record) { seen.push_back(record); };
+    log.log_app_launch("A");
+    EXPECT_EQ(seen, std::vector<std::string>{"[2026-12-15 09:05:03] APP LAUNCHED - Agency: A"});
+}
+
+} // namespace
+} // namespace tarn

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace tarn {
+
+// Where spoken texts go. The default backend starts one synthesizer child process per
+// text; tests and the rehearsal console install a recorder instead.
+class SpeechBackend {
+public:
+    virtual ~SpeechBackend() = default;
+    // Receives the text and the role exactly as handed to speak(). Must return at once
+    // and may be called from any thread.
+    virtual void say(const std::string& text, const std::string& role) = 0;
+};
+
+// The backend that speaks through the system synthesizer.
+SpeechBackend& system_speech_backend();
+
+// Installs a backend for every later speak(); nullptr restores the system backend.
+// The backend must outlive its use.
+void set_speech_backend(SpeechBackend* backend);
+
+// Starts saying `text` and returns at once. "female" selects the monitor voice; any
+// other role, an empty one included, the patient voice.
+void speak(const std::string& text, const std::string& role = "male");
+void speak_patient(const std::string& text);
+void speak_monitor(const std::string& text);
+
+} // namespace tarn
