@@ -177,7 +177,12 @@ void add_transcript(QVBoxLayout* layout, QWidget* parent, MainWindowUi& ui) {
 } // namespace
 
 void set_button_text_colour(QPushButton* button, const QString& colour) {
+    button->setProperty("textColour", colour);
     button->setStyleSheet("color: " + colour + ";");
+}
+
+QString button_text_colour(const QPushButton* button) {
+    return button->property("textColour").toString();
 }
 
 MainWindowUi build_main_window_ui(QWidget* root, const std::vector<std::string>& catalogue,

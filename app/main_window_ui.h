@@ -42,7 +42,8 @@ struct MainWindowUi {
 MainWindowUi build_main_window_ui(QWidget* root, const std::vector<std::string>& catalogue,
                                   const std::filesystem::path& logo_file);
 
-// Sets a button's text colour by CSS name.
+// Sets and reads a button's text colour by CSS name.
 void set_button_text_colour(QPushButton* button, const QString& colour);
+QString button_text_colour(const QPushButton* button);
 
 } // namespace tarn

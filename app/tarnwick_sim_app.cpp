@@ -1,13 +1,20 @@
 #include "app/tarnwick_sim_app.h"
 
 #include "app/app_constants.h"
+#include "app/gui_post.h"
 #include "app/main_window.h"
 #include "app/wheel_scroll.h"
 #include "app/widget_style.h"
+#include "physiology/bleeding.h"
+#include "physiology/change_set.h"
+#include "physiology/decompensation.h"
 #include "physiology/monitor_row.h"
+#include "physiology/progression.h"
+#include "physiology/readings.h"
 #include "scenario/catalogue.h"
 #include "scenario/scenario_reader.h"
 #include "support/clock.h"
+#include "support/console.h"
 #include "usage/usage_logger.h"
 #include "voice/speech.h"
 
@@ -28,15 +35,56 @@ TarnwickSimApp::TarnwickSimApp(MainWindow* root, AppServices services)
         QString("%1 - %2").arg(APP_TITLE, QString::fromStdString(services_.agency_name)));
     root_->resize(1000, 800);
     root_->setMinimumSize(700, 500);
+    post_target_ = new QObject;
     build_ui();
-    // The listen, progression and decompensation workers start here, in that order.
+    if (services_.start_workers) {
+        start_workers();
+    }
     root_->set_close_handler([this] { on_closing(); });
 }
 
 TarnwickSimApp::~TarnwickSimApp() {
+    stop_workers();
+    delete post_target_; // drops calls still posted to this object
     if (wheel_router_ && qApp != nullptr) {
         qApp->removeEventFilter(wheel_router_.get());
     }
+}
+
+void TarnwickSimApp::start_workers() {
+    workers_.emplace_back([this] { progression_loop(); });
+    workers_.emplace_back([this] { decompensation_loop(); });
+}
+
+void TarnwickSimApp::stop_workers() {
+    {
+        std::lock_guard lock(stop_mutex_);
+        stopping_ = true;
+    }
+    stop_signal_.notify_all();
+    for (auto& worker : workers_) {
+        worker.join();
+    }
+    workers_.clear();
+}
+
+void TarnwickSimApp::tick_loop(void (TarnwickSimApp::*tick)(double)) {
+    std::unique_lock lock(stop_mutex_);
+    while (!stop_signal_.wait_for(lock, services_.tick_interval, [this] { return stopping_; })) {
+        lock.unlock();
+        try {
+            (this->*tick)(services_.clock->now());
+        } catch (const std::exception& e) {
+            console_line(std::string("Worker tick error: ") + e.what());
+        } catch (...) {
+            console_line("Worker tick error");
+        }
+        lock.lock();
+    }
+}
+
+void TarnwickSimApp::post(std::function<void()> fn) {
+    post_to_gui(post_target_, std::move(fn));
 }
 
 std::vector<std::string> TarnwickSimApp::get_scenarios() const {
@@ -51,6 +99,7 @@ void TarnwickSimApp::build_ui() {
     QObject::connect(ui_.start_btn, &QPushButton::clicked, root_, [this] { load_scenario(); });
     QObject::connect(ui_.pause_btn, &QPushButton::clicked, root_, [this] { pause(); });
     QObject::connect(ui_.end_btn, &QPushButton::clicked, root_, [this] { end(); });
+    QObject::connect(ui_.apply_btn, &QPushButton::clicked, root_, [this] { apply_control(); });
 
     QScrollArea* main_scroll = ui_.scroll;
     wheel_router_ = std::make_unique<WheelRouter>([main_scroll](QWidget*) { return main_scroll; });
@@ -154,6 +203,190 @@ void TarnwickSimApp::toggle_mic_mute() {
     ui_.mic_mute_btn->setText(muted ? "Mic: MUTED" : "Mic: LIVE");
     set_button_text_colour(ui_.mic_mute_btn, muted ? "red" : "green");
     append_output(muted ? "\n[MIC MUTED]\n" : "\n[MIC LIVE]\n");
+}
+
+void TarnwickSimApp::force_vital(const std::string& reading_key) {
+    std::optional<std::string> text;
+    {
+        std::lock_guard lock(session_lock_);
+        text = reading_text(session_.state, reading_key);
+    }
+    if (text) {
+        speak_monitor(*text);
+    }
+}
+
+void TarnwickSimApp::adjust_vital(const std::string& key, std::int64_t step) {
+    bool changed = false;
+    {
+        std::lock_guard lock(session_lock_);
+        changed = adjust_vital_value(session_.state, key, step);
+    }
+    if (changed) {
+        update_vitals_display();
+    }
+}
+
+void TarnwickSimApp::adjust_bp(std::int64_t step) {
+    adjust_vital("systolic", step);
+}
+
+void TarnwickSimApp::apply_control() {
+    auto action = control_action(control_var());
+    if (!action) {
+        return;
+    }
+    switch (action->kind) {
+    case ControlAction::Kind::Adjust:
+        adjust_vital(action->key, action->step);
+        break;
+    case ControlAction::Kind::AdjustBp:
+        adjust_bp(action->step);
+        break;
+    case ControlAction::Kind::Speak:
+        force_vital(action->key);
+        break;
+    }
+}
+
+void TarnwickSimApp::_apply_vital_changes(const Json& changes) {
+    bool applied = false;
+    {
+        std::lock_guard lock(session_lock_);
+        applied = apply_change_set(session_.state, changes);
+    }
+    if (!applied) {
+        return;
+    }
+    update_vitals_display();
+    append_output("\n[PATIENT CONDITION CHANGING - vitals progressed]\n");
+}
+
+void TarnwickSimApp::apply_progression() {
+    std::optional<Json> changes;
+    {
+        std::lock_guard lock(session_lock_);
+        if (session_.has_scenario()) {
+            changes = interval_changes(session_.scenario);
+        }
+    }
+    if (changes) {
+        _apply_vital_changes(*changes);
+    }
+}
+
+void TarnwickSimApp::progression_loop() {
+    tick_loop(&TarnwickSimApp::progression_tick);
+}
+
+void TarnwickSimApp::progression_tick(double now) {
+    ProgressionDue due;
+    {
+        std::lock_guard lock(session_lock_);
+        due = tarn::progression_tick(session_, now);
+    }
+    if (due.apply_interval) {
+        post([this] { apply_progression(); });
+    }
+    for (auto& changes : due.timeline_changes) {
+        post([this, changes = std::move(changes)] { _apply_vital_changes(changes); });
+    }
+}
+
+void TarnwickSimApp::force_progression() {
+    ForcedProgression forced;
+    {
+        std::lock_guard lock(session_lock_);
+        forced = force_progression_step(session_);
+    }
+    using Kind = ForcedProgression::Kind;
+    switch (forced.kind) {
+    case Kind::NotRunning:
+        show_box(MessageKind::Warning, "Warning", "No scenario running");
+        break;
+    case Kind::NoProgression:
+        show_box(MessageKind::Info, "Info", "This scenario has no progression");
+        break;
+    case Kind::AllApplied:
+        show_box(MessageKind::Info, "Info", "All progression steps have already been applied");
+        break;
+    case Kind::ApplyInterval: {
+        apply_progression();
+        std::lock_guard lock(session_lock_);
+        session_._last_progression = services_.clock->now();
+        break;
+    }
+    case Kind::ApplyStep:
+        _apply_vital_changes(forced.changes);
+        break;
+    case Kind::Nothing:
+        break;
+    }
+}
+
+void TarnwickSimApp::apply_bleed_control(const std::string& method) {
+    BleedControlOutcome outcome;
+    {
+        std::lock_guard lock(session_lock_);
+        outcome = record_bleed_control(session_, method);
+    }
+    using Kind = BleedControlOutcome::Kind;
+    if (outcome.kind == Kind::NoScenario) {
+        show_box(MessageKind::Warning, "Warning", "No scenario loaded");
+        return;
+    }
+    if (outcome.kind == Kind::NoSites) {
+        append_output("\n[No bleeding sites defined in this scenario]\n");
+        return;
+    }
+    std::string shown_method = upper_case(method);
+    for (const auto& site : outcome.controlled) {
+        append_output("\n[" + shown_method + " APPLIED to " + site.location +
+                      " - BLEEDING CONTROLLED]\n");
+        if (site.response) {
+            speak_patient(*site.response);
+            append_output("PATIENT: " + *site.response + "\n");
+        }
+    }
+    if (outcome.controlled.empty()) {
+        append_output("\n[" + shown_method + " applied - no matching uncontrolled site found]\n");
+    }
+    check_decompensation_status();
+}
+
+void TarnwickSimApp::check_decompensation_status() {
+    bool halted = false;
+    {
+        std::lock_guard lock(session_lock_);
+        halted = halt_decompensation_if_controlled(session_);
+    }
+    if (halted) {
+        append_output("\n[DECOMPENSATION HALTED - bleeding controlled]\n");
+    }
+}
+
+void TarnwickSimApp::decompensation_loop() {
+    tick_loop(&TarnwickSimApp::decompensation_tick);
+}
+
+void TarnwickSimApp::decompensation_tick(double now) {
+    DecompensationStep step;
+    {
+        std::lock_guard lock(session_lock_);
+        step = tarn::decompensation_tick(session_, now);
+    }
+    if (step.drifted) {
+        post([this] {
+            update_vitals_display();
+            append_output("\n[PATIENT CONDITION DETERIORATING - vitals drifting]\n");
+        });
+    }
+    if (step.altered_line) {
+        speak_patient(*step.altered_line);
+        post([this, line = *step.altered_line] {
+            append_output("PATIENT (ALTERED): " + line + "\n");
+        });
+    }
 }
 
 void TarnwickSimApp::append_output(const std::string& text) {

@@ -5,12 +5,17 @@
 #include "physiology/session.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+class QObject;
 
 namespace tarn {
 
@@ -27,8 +32,9 @@ struct AppServices {
     UsageLogger* usage_logger = nullptr; // optional
     std::filesystem::path resource_root; // holds scenarios/, the logo, models/
     std::string agency_name;
-    double session_start_time = 0.0; // on `clock`
-    bool start_workers = true;       // the rehearsal console drives the ticks itself
+    double session_start_time = 0.0;               // on `clock`
+    bool start_workers = true;                     // the rehearsal console drives the ticks itself
+    std::chrono::milliseconds tick_interval{1000}; // the timed workers' sleep
 };
 
 // The one application object: owns the main window's contents, the loaded scenario,
@@ -50,6 +56,32 @@ public:
     void on_closing();
     void toggle_mic_mute();
 
+    // Vital readings and the instructor's adjustments.
+    void force_vital(const std::string& reading_key);
+    void adjust_vital(const std::string& key, std::int64_t step);
+    void adjust_bp(std::int64_t step);
+    void apply_control();
+
+    // Medical progression.
+    void _apply_vital_changes(const Json& changes);
+    void apply_progression();
+    void progression_loop();
+    void force_progression();
+
+    // Bleeding control and trauma decompensation.
+    void apply_bleed_control(const std::string& method);
+    void check_decompensation_status();
+    void decompensation_loop();
+
+    // One pass of each timed worker, as it runs after its one-second sleep. The workers
+    // call these; the rehearsal console and tests call them with a simulated clock.
+    void progression_tick(double now);
+    void decompensation_tick(double now);
+    void run_worker_ticks(double now) {
+        progression_tick(now);
+        decompensation_tick(now);
+    }
+
     // Inserts `text` at the very end of the transcript and brings the end into view.
     // GUI thread only; workers post it.
     void append_output(const std::string& text);
@@ -69,6 +101,11 @@ public:
     Session session_snapshot() const;
 
 private:
+    void start_workers();
+    void stop_workers();
+    void tick_loop(void (TarnwickSimApp::*tick)(double));
+    // Runs `fn` on the GUI thread as a zero-delay deferred call, in posting order.
+    void post(std::function<void()> fn);
     void show_box(MessageKind kind, const std::string& title, const std::string& text);
 
     MainWindow* root_;
@@ -81,6 +118,12 @@ private:
     Session session_;
     bool vitals_visible_ = false; // GUI thread only
     std::atomic<bool> mic_muted_{false};
+
+    QObject* post_target_ = nullptr;
+    std::mutex stop_mutex_;
+    std::condition_variable stop_signal_;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
 };
 
 } // namespace tarn

@@ -1,12 +1,14 @@
 #include "physiology/monitor_row.h"
 
 #include "physiology/printed_value.h"
+#include "physiology/vital_math.h"
 
 namespace tarn {
 
 namespace {
 std::string shown(const VitalState& state, const std::string& key) {
-    return vital_is_empty(state, key) ? "--" : printed_value(*vital(state, key));
+    const Json* value = vital(state, key);
+    return vital_has_value(value) ? printed_value(*value) : "--";
 }
 } // namespace
 

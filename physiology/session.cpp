@@ -1,5 +1,7 @@
 #include "physiology/session.h"
 
+#include "support/console.h"
+
 #include <cmath>
 
 namespace tarn {
@@ -17,6 +19,7 @@ void Session::start(Json document, std::string name, double now) {
     last_decomp_tick.reset();
     _progression_index = 0;
     _applied_progression_times.clear();
+    reported_faults.clear();
 }
 
 std::optional<std::int64_t> Session::end(double now) {
@@ -27,6 +30,12 @@ std::optional<std::int64_t> Session::end(double now) {
     auto seconds = whole_seconds(*scenario_start_time, now);
     scenario_start_time.reset();
     return seconds;
+}
+
+void report_fault_once(Session& session, const std::string& message) {
+    if (session.reported_faults.insert(message).second) {
+        console_line("Scenario value ignored: " + message);
+    }
 }
 
 std::int64_t whole_seconds(double since, double now) {

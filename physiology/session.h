@@ -24,6 +24,8 @@ struct Session {
     std::optional<double> _last_progression;
     std::int64_t _progression_index = 0;
     std::set<std::int64_t> _applied_progression_times;
+    // Faulty scenario values already reported on the console since Start.
+    std::set<std::string> reported_faults;
 
     bool has_scenario() const { return scenario.is_object() && !scenario.empty(); }
 
@@ -34,6 +36,10 @@ struct Session {
     // End: stops the scenario; returns the whole seconds it ran when it had a start time.
     std::optional<std::int64_t> end(double now);
 };
+
+// Writes a console line about a faulty scenario value, once per Start for each message,
+// so that a worker meeting it every second does not flood the console.
+void report_fault_once(Session& session, const std::string& message);
 
 // Whole seconds from `since` to `now`, rounded down; never negative.
 std::int64_t whole_seconds(double since, double now);

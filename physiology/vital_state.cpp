@@ -28,9 +28,4 @@ const Json* vital(const VitalState& state, const std::string& key) {
     return it == state.end() ? nullptr : &it->second;
 }
 
-bool vital_is_empty(const VitalState& state, const std::string& key) {
-    const Json* value = vital(state, key);
-    return value == nullptr || is_empty(*value);
-}
-
 } // namespace tarn

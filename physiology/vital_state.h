@@ -22,7 +22,4 @@ VitalState vital_state_from_baseline(const Json& document);
 // The value of a vital, or nullptr when it is missing.
 const Json* vital(const VitalState& state, const std::string& key);
 
-// A vital that is missing or empty (null, 0, an empty text, ...).
-bool vital_is_empty(const VitalState& state, const std::string& key);
-
 } // namespace tarn

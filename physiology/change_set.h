@@ -1,0 +1,14 @@
+#pragma once
+
+#include "physiology/vital_state.h"
+
+namespace tarn {
+
+// Applies one change set to the vital state. Keys the state does not hold are passed
+// over. An empty vital takes the given value as it stands; otherwise a number or a text
+// in delta form is added to a vital that holds a number, and any other value replaces
+// the vital (null empties it). Returns false when the change set is empty or not a map:
+// then nothing at all happens, not even the refresh and the transcript line.
+bool apply_change_set(VitalState& state, const Json& changes);
+
+} // namespace tarn

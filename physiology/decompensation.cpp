@@ -1,0 +1,111 @@
+#include "physiology/decompensation.h"
+
+#include "physiology/bleeding.h"
+#include "physiology/vital_math.h"
+
+namespace tarn {
+
+namespace {
+
+constexpr double NEVER = 999999.0;
+
+double seconds_or(Session& session, const Json& object, const char* key, double fallback,
+                  const char* where) {
+    const Json* value = member(object, key);
+    if (value == nullptr) {
+        return fallback;
+    }
+    if (!value->is_number()) {
+        report_fault_once(session, std::string(where) + "." + key + " is not a number");
+        return fallback;
+    }
+    return value->get<double>();
+}
+
+const Json& object_or_empty(Session& session, const Json& object, const char* key,
+                            const char* where) {
+    static const Json empty = Json::object();
+    const Json* value = member(object, key);
+    if (value == nullptr || value->is_null()) {
+        return empty;
+    }
+    if (!value->is_object()) {
+        report_fault_once(session, std::string(where) + key + " is not an object");
+        return empty;
+    }
+    return *value;
+}
+
+void drift(Session& session, const Json& amounts) {
+    for (const auto& [key, amount] : amounts.items()) {
+        auto it = session.state.find(key);
+        if (it == session.state.end() || !vital_has_value(&it->second)) {
+            continue;
+        }
+        if (!amount.is_number() || !it->second.is_number()) {
+            report_fault_once(session, "drift on " + key + " needs a number on both sides");
+            continue;
+        }
+        it->second = add_numbers(it->second, amount);
+    }
+}
+
+std::optional<std::string> deteriorating_line(Session& session, const Json& loc_changes) {
+    const Json& stages = object_or_empty(session, loc_changes, "stages", "loc_changes.");
+    const Json* line = member(stages, "deteriorating");
+    if (line == nullptr || is_empty(*line)) {
+        return std::nullopt;
+    }
+    if (!line->is_string()) {
+        report_fault_once(session, "loc_changes.stages.deteriorating is not a text");
+        return std::nullopt;
+    }
+    return line->get<std::string>();
+}
+
+} // namespace
+
+DecompensationStep decompensation_tick(Session& session, double now) {
+    DecompensationStep step;
+    if (!session.running || !session.has_scenario()) {
+        return step;
+    }
+    const std::string* type = text_member(session.scenario, "type");
+    if (type == nullptr || *type != "trauma") {
+        return step;
+    }
+    const Json* settings = first_set_object(session.scenario, "decomposition", "decompensation");
+    if (settings == nullptr || !member_is_set(*settings, "enabled")) {
+        return step;
+    }
+    double trigger =
+        seconds_or(session, *settings, "trigger_after_seconds", NEVER, "decompensation");
+    double pace = seconds_or(session, *settings, "tick_seconds", 30.0, "decompensation");
+    const Json& amounts =
+        object_or_empty(session, *settings, "vitals_drift_per_tick", "decompensation.");
+    const Json& loc_changes = object_or_empty(session, session.scenario, "loc_changes", "");
+    double deteriorate =
+        seconds_or(session, loc_changes, "deteriorate_after_seconds", NEVER, "loc_changes");
+    if (!session.scenario_start_time) {
+        return step;
+    }
+    double elapsed = now - *session.scenario_start_time;
+    bool uncontrolled = has_uncontrolled_site(session);
+
+    if (elapsed >= trigger && uncontrolled) {
+        session.decomp_timer_running = true;
+        if (!session.last_decomp_tick || now - *session.last_decomp_tick >= pace) {
+            session.last_decomp_tick = now;
+            drift(session, amounts);
+            step.drifted = true;
+        }
+    }
+    if (uncontrolled && elapsed >= deteriorate && session.loc_stage == "initial") {
+        session.loc_stage = "deteriorating";
+        step.consciousness_worsened = true;
+        step.altered_line = deteriorating_line(session, loc_changes);
+    }
+    return step;
+}
+
+} // namespace tarn

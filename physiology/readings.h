@@ -1,0 +1,29 @@
+#pragma once
+
+#include "physiology/vital_state.h"
+
+#include <optional>
+#include <string>
+
+namespace tarn {
+
+// Spoken in an announcement in place of a vital that is missing or empty.
+inline constexpr const char* NO_READING = "not available";
+
+// The announcement for a reading key (pulse, bp, bgl, spo2, etco2, ecg), or nothing
+// for any other text.
+std::optional<std::string> reading_text(const VitalState& state, const std::string& reading_key);
+
+// Adds a step to a vital that holds a number; returns whether it changed. Missing,
+// empty and text vitals stay as they are.
+bool adjust_vital_value(VitalState& state, const std::string& key, std::int64_t step);
+
+// A Vitals Control entry as an adjustment or an announcement.
+struct ControlAction {
+    enum class Kind { Adjust, AdjustBp, Speak } kind;
+    std::string key; // vital key for Adjust, reading key for Speak
+    std::int64_t step = 0;
+};
+std::optional<ControlAction> control_action(const std::string& entry);
+
+} // namespace tarn

@@ -1,0 +1,296 @@
+#include "tools/rehearse/rehearsal.h"
+
+#include "app/main_window_ui.h"
+#include "support/console.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <cmath>
+#include <set>
+
+namespace tarn {
+
+namespace {
+
+std::pair<std::string, std::string> split_command(const std::string& line) {
+    auto space = line.find(' ');
+    if (space == std::string::npos) {
+        return {line, ""};
+    }
+    return {line.substr(0, space), line.substr(space + 1)};
+}
+
+std::string json_array(const std::vector<std::string>& texts) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        out += (i ? "," : "") + json_text(texts[i]);
+    }
+    return out + "]";
+}
+
+std::set<QWidget*> top_level_windows() {
+    std::set<QWidget*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        windows.insert(widget);
+    }
+    return windows;
+}
+
+} // namespace
+
+Rehearsal::Rehearsal(RehearsalOptions options, std::ostream& out)
+    : options_(std::move(options)), out_(out) {
+    set_speech_backend(this);
+    set_console_sink([this](const std::string& line) { out_.line("CONSOLE", json_text(line)); });
+    add_session_commands();
+    add_view_commands();
+    add_panel_commands();
+    start_up();
+}
+
+Rehearsal::~Rehearsal() {
+    program_.reset();
+    set_console_sink({});
+    set_speech_backend(nullptr);
+}
+
+void Rehearsal::start_up() {
+    StartupOptions startup;
+    startup.clock = &clock_;
+    startup.messages = this;
+    startup.resource_root = options_.resources;
+    startup.app_dir = options_.app_dir;
+    startup.show_agreement = false;
+    startup.show_splash = false;
+    startup.start_workers = false;
+    startup.on_logger_created = [this](UsageLogger& logger) {
+        logger.on_record = [this](const std::string& record) {
+            out_.line("LOG", json_text(record));
+        };
+    };
+    program_ = start_program(startup);
+    app().on_transcript_append = [this](const std::string& text) {
+        out_.line("TRANSCRIPT", json_text(text));
+    };
+    run_posted_calls();
+}
+
+void Rehearsal::show(MessageKind kind, const std::string& title, const std::string& text) {
+    (void)kind;
+    out_.line("BOX", title + " " + json_text(text));
+}
+
+void Rehearsal::say(const std::string& text, const std::string& role) {
+    out_.line("SPEAK", role + " " + json_text(text));
+}
+
+void Rehearsal::error(const std::string& text) {
+    out_.line("ERROR", json_text(text));
+}
+
+void Rehearsal::run_posted_calls() {
+    for (int pass = 0; pass < 3; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+int Rehearsal::run(std::istream& in) {
+    std::string line;
+    while (!closed_ && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        run_line(line);
+        out_.flush();
+    }
+    if (!closed_) {
+        close();
+        out_.flush();
+    }
+    return out_.had_error() ? 1 : 0;
+}
+
+bool Rehearsal::run_line(const std::string& line) {
+    if (closed_) {
+        return false;
+    }
+    if (line.empty() || line.front() == '#') {
+        return true;
+    }
+    auto [name, argument] = split_command(line);
+    auto it = commands_.find(name);
+    if (it == commands_.end()) {
+        error("unknown command: " + name);
+        return true;
+    }
+    it->second(argument);
+    run_posted_calls();
+    return !closed_;
+}
+
+void Rehearsal::close() {
+    if (closed_) {
+        return;
+    }
+    closed_ = true;
+    app().root()->close();
+    run_posted_calls();
+}
+
+bool Rehearsal::press(QWidget* window, const std::string& text) {
+    auto wanted = QString::fromStdString(text);
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->window() == window && button->text() == wanted) {
+            button->click();
+            return true;
+        }
+    }
+    error("no button \"" + text + "\" in that window");
+    return false;
+}
+
+QWidget* Rehearsal::panel(const std::string& number) {
+    char* end = nullptr;
+    long n = std::strtol(number.c_str(), &end, 10);
+    auto it = panels_.find(static_cast<int>(n));
+    if (number.empty() || *end != '\0' || it == panels_.end() || it->second.isNull()) {
+        error("no open panel " + number);
+        return nullptr;
+    }
+    return it->second.data();
+}
+
+void Rehearsal::add_session_commands() {
+    commands_["catalogue"] = [this](const std::string&) {
+        out_.line("CATALOGUE", json_array(app().get_scenarios()));
+    };
+    commands_["select"] = [this](const std::string& name) { select(name); };
+    commands_["start"] = [this](const std::string&) { press(app().root(), "Start"); };
+    commands_["pause"] = [this](const std::string&) { press(app().root(), "Pause"); };
+    commands_["end"] = [this](const std::string&) { press(app().root(), "End"); };
+    commands_["toggle-vitals"] = [this](const std::string&) {
+        app().ui().vitals_toggle_btn->click();
+    };
+    commands_["toggle-mic"] = [this](const std::string&) { app().ui().mic_mute_btn->click(); };
+    commands_["control"] = [this](const std::string& entry) { control(entry); };
+    commands_["apply"] = [this](const std::string&) { press(app().root(), "Apply"); };
+    commands_["wait"] = [this](const std::string& seconds) { wait(seconds); };
+    commands_["close"] = [this](const std::string&) { close(); };
+}
+
+void Rehearsal::add_view_commands() {
+    commands_["show"] = [this](const std::string&) { show_monitor(); };
+    commands_["state"] = [this](const std::string&) { show_state(); };
+    commands_["snapshot"] = [this](const std::string& argument) { snapshot(argument); };
+    commands_["echo"] = [this](const std::string& text) {
+        run_posted_calls();
+        out_.line("ECHO", json_text(text));
+    };
+}
+
+void Rehearsal::add_panel_commands() {
+    commands_["open-panel"] = [this](const std::string&) {
+        auto before = top_level_windows();
+        if (!press(app().root(), "Instructor Panel")) {
+            return;
+        }
+        run_posted_calls();
+        for (QWidget* window : top_level_windows()) {
+            if (!before.count(window) && window->isVisible()) {
+                panels_[next_panel_] = window;
+                out_.line("PANEL", std::to_string(next_panel_++));
+                return;
+            }
+        }
+        error("the Instructor Panel button opened no window");
+    };
+    commands_["press"] = [this](const std::string& argument) {
+        auto [number, text] = split_command(argument);
+        if (QWidget* window = panel(number)) {
+            press(window, text);
+        }
+    };
+    commands_["close-panel"] = [this](const std::string& number) {
+        if (QWidget* window = panel(number)) {
+            window->close();
+        }
+    };
+}
+
+void Rehearsal::select(const std::string& name) {
+    QComboBox* combo = app().ui().scenario_combo;
+    int index =
+        combo->findText(QString::fromStdString(name), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        error("no scenario entry \"" + name + "\"");
+        return;
+    }
+    combo->setCurrentIndex(index);
+}
+
+void Rehearsal::control(const std::string& entry) {
+    QComboBox* combo = app().ui().control_combo;
+    int index =
+        combo->findText(QString::fromStdString(entry), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        error("no Vitals Control entry \"" + entry + "\"");
+        return;
+    }
+    combo->setCurrentIndex(index);
+    press(app().root(), "Apply");
+}
+
+void Rehearsal::wait(const std::string& seconds) {
+    char* end = nullptr;
+    double value = std::strtod(seconds.c_str(), &end);
+    if (seconds.empty() || *end != '\0' || !std::isfinite(value) || value < 0 || value > 1e7) {
+        error("wait needs a number of seconds, not \"" + seconds + "\"");
+        return;
+    }
+    for (long second = 0; second < static_cast<long>(value); ++second) {
+        clock_.advance(1.0);
+        app().run_worker_ticks(clock_.now());
+        run_posted_calls();
+    }
+}
+
+void Rehearsal::show_monitor() {
+    std::vector<std::string> labels;
+    for (QLabel* label : app().ui().monitor) {
+        labels.push_back(label->text().toStdString());
+    }
+    out_.line("MONITOR", json_array(labels));
+    QPushButton* mic = app().ui().mic_mute_btn;
+    out_.line("BUTTONS",
+              json_array({app().ui().vitals_toggle_btn->text().toStdString(),
+                          mic->text().toStdString(), button_text_colour(mic).toStdString()}));
+}
+
+void Rehearsal::show_state() {
+    Session session = app().session_snapshot();
+    std::string out = "{";
+    bool first = true;
+    for (const auto& [key, value] : session.state) {
+        out += (first ? "" : ",") + json_text(key) + ":" + json_vital(value);
+        first = false;
+    }
+    out_.line("STATE", out + "}");
+}
+
+void Rehearsal::snapshot(const std::string& argument) {
+    auto [which, file] = split_command(argument);
+    QWidget* window = which == "main" ? app().root() : panel(which);
+    if (window == nullptr) {
+        return;
+    }
+    if (file.empty() || !window->grab().save(QString::fromStdString(file), "PNG")) {
+        error("cannot save a picture to \"" + file + "\"");
+    }
+}
+
+} // namespace tarn

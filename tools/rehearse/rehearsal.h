@@ -1,0 +1,76 @@
+#pragma once
+
+#include "app/message_sink.h"
+#include "app/startup.h"
+#include "support/clock.h"
+#include "tools/rehearse/rehearsal_output.h"
+#include "voice/speech.h"
+
+#include <QPointer>
+#include <filesystem>
+#include <functional>
+#include <istream>
+#include <map>
+#include <optional>
+#include <string>
+
+class QAbstractButton;
+class QWidget;
+
+namespace tarn {
+
+struct RehearsalOptions {
+    std::optional<std::filesystem::path> resources;
+    std::optional<std::filesystem::path> app_dir;
+};
+
+// Runs the real application object and its real windows offscreen, on a simulated
+// clock, with speech, message boxes and the recogniser replaced by recorders, and drives
+// it from commands, one a line. Every observable effect is written as one output line.
+class Rehearsal final : private MessageSink, private SpeechBackend {
+public:
+    Rehearsal(RehearsalOptions options, std::ostream& out);
+    ~Rehearsal() override;
+
+    // Reads commands until `close` or the end of input; returns the exit status.
+    int run(std::istream& in);
+
+    // Carries out one command line; false once the console has closed.
+    bool run_line(const std::string& line);
+
+private:
+    using Handler = std::function<void(const std::string& argument)>;
+
+    void show(MessageKind kind, const std::string& title, const std::string& text) override;
+    void say(const std::string& text, const std::string& role) override;
+
+    void start_up();
+    void close();
+    void error(const std::string& text);
+    void run_posted_calls();
+    bool press(QWidget* window, const std::string& text);
+    QWidget* panel(const std::string& number);
+    TarnwickSimApp& app() { return *program_->app; }
+
+    void add_session_commands();
+    void add_view_commands();
+    void add_panel_commands();
+
+    void select(const std::string& name);
+    void control(const std::string& entry);
+    void wait(const std::string& seconds);
+    void show_monitor();
+    void show_state();
+    void snapshot(const std::string& argument);
+
+    RehearsalOptions options_;
+    RehearsalOutput out_;
+    ManualClock clock_;
+    std::optional<Program> program_;
+    std::map<std::string, Handler> commands_;
+    std::map<int, QPointer<QWidget>> panels_;
+    int next_panel_ = 1;
+    bool closed_ = false;
+};
+
+} // namespace tarn
