@@ -1,0 +1,86 @@
+#include "physiology/readings.h"
+
+#include <gtest/gtest.h>
+
+namespace tarn {
+namespace {
+
+TEST(ReadingsTest, AnnouncementsUsePrintedValuesAndAFixedWordForMissingOnes) {
+    VitalState state{{"pulse", 112},   {"systolic", 90}, {"diastolic", 60.0},
+                     {"bgl", nullptr}, {"spo2", 94.0},   {"ecg", "Sinus Tachycardia"}};
+    struct Case {
+        const char* key;
+        const char* spoken;
+    };
+    const Case cases[] = {
+        {"pulse", "Pulse 112"},
+        {"bp", "Blood pressure 90 over 60.0"},
+        {"bgl", "Blood sugar not available"},
+        {"spo2", "SpO2 94.0"},
+        {"etco2", "End tidal CO2 not available"},
+        {"ecg", "Rhythm Sinus Tachycardia"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(reading_text(state, c.key), c.spoken) << c.key;
+    }
+    for (const char* other : {"systolic", "diastolic", "PULSE", "", "resp_rate"}) {
+        EXPECT_FALSE(reading_text(state, other).has_value()) << other;
+    }
+    EXPECT_EQ(reading_text(VitalState{}, "bp"), "Blood pressure not available over not available");
+}
+
+TEST(ReadingsTest, AdjustmentsChangeNumbersOnly) {
+    VitalState state{{"pulse", 3},   {"spo2", 97.5},   {"systolic", 120},
+                     {"ecg", "NSR"}, {"bgl", nullptr}, {"etco2", 0}};
+    EXPECT_TRUE(adjust_vital_value(state, "pulse", -5));
+    EXPECT_EQ(state.at("pulse"), -2);
+    EXPECT_TRUE(adjust_vital_value(state, "spo2", 1));
+    EXPECT_EQ(state.at("spo2"), 98.5);
+    EXPECT_TRUE(adjust_vital_value(state, "etco2", 1));
+    EXPECT_EQ(state.at("etco2"), 1);
+    EXPECT_FALSE(adjust_vital_value(state, "ecg", 5));
+    EXPECT_FALSE(adjust_vital_value(state, "bgl", 10));
+    EXPECT_FALSE(adjust_vital_value(state, "missing", 10));
+    EXPECT_EQ(state.at("ecg"), "NSR");
+    EXPECT_TRUE(state.at("bgl").is_null());
+}
+
+TEST(ReadingsTest, EveryControlEntryMapsToItsAction) {
+    using Kind = ControlAction::Kind;
+    struct Case {
+        const char* entry;
+        Kind kind;
+        const char* key;
+        std::int64_t step;
+    };
+    const Case cases[] = {
+        {"Increase Pulse", Kind::Adjust, "pulse", 5},
+        {"Decrease Pulse", Kind::Adjust, "pulse", -5},
+        {"Increase BP", Kind::AdjustBp, "systolic", 10},
+        {"Decrease BP", Kind::AdjustBp, "systolic", -10},
+        {"Increase BGL", Kind::Adjust, "bgl", 10},
+        {"Decrease BGL", Kind::Adjust, "bgl", -10},
+        {"Increase SpO2", Kind::Adjust, "spo2", 1},
+        {"Decrease SpO2", Kind::Adjust, "spo2", -1},
+        {"Increase ETCO2", Kind::Adjust, "etco2", 1},
+        {"Decrease ETCO2", Kind::Adjust, "etco2", -1},
+        {"Speak Pulse", Kind::Speak, "pulse", 0},
+        {"Speak BP", Kind::Speak, "bp", 0},
+        {"Speak BGL", Kind::Speak, "bgl", 0},
+        {"Speak SpO2", Kind::Speak, "spo2", 0},
+        {"Speak ETCO2", Kind::Speak, "etco2", 0},
+        {"Speak ECG", Kind::Speak, "ecg", 0},
+    };
+    for (const auto& c : cases) {
+        auto action = control_action(c.entry);
+        ASSERT_TRUE(action) << c.entry;
+        EXPECT_EQ(action->kind, c.kind) << c.entry;
+        EXPECT_EQ(action->key, c.key) << c.entry;
+        EXPECT_EQ(action->step, c.step) << c.entry;
+    }
+    EXPECT_FALSE(control_action("Select Action"));
+    EXPECT_FALSE(control_action("increase pulse"));
+}
+
+} // namespace
+} // namespace tarn
