@@ -1,0 +1,38 @@
+#include "voice/speech.h"
+
+#include "voice/speech_process.h"
+
+#include <atomic>
+
+namespace tarn {
+
+namespace {
+
+std::atomic<SpeechBackend*> installed_backend{nullptr};
+
+} // namespace
+
+SpeechBackend& system_speech_backend() {
+    // Never destroyed: a worker may still speak while the program exits.
+    static auto* backend = new ProcessSpeechBackend(default_synthesizer_command());
+    return *backend;
+}
+
+void set_speech_backend(SpeechBackend* backend) {
+    installed_backend.store(backend, std::memory_order_release);
+}
+
+void speak(const std::string& text, const std::string& role) {
+    SpeechBackend* backend = installed_backend.load(std::memory_order_acquire);
+    (backend != nullptr ? *backend : system_speech_backend()).say(text, role);
+}
+
+void speak_patient(const std::string& text) {
+    speak(text, "male");
+}
+
+void speak_monitor(const std::string& text) {
+    speak(text, "female");
+}
+
+} // namespace tarn

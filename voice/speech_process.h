@@ -1,0 +1,57 @@
+#pragma once
+
+#include "voice/speech.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tarn {
+
+// How to start the synthesizer for one voice. The text never appears among the arguments:
+// the child reads `input_prefix` followed by the text on its standard input.
+struct SynthesizerVoice {
+    std::string program; // a path, or a name looked up on the search path
+    std::vector<std::string> arguments = {};
+    std::string input_prefix = {};
+};
+
+struct SynthesizerCommand {
+    SynthesizerVoice male;
+    SynthesizerVoice female;
+};
+
+// The installed synthesizer of this platform, with its male and female voice.
+SynthesizerCommand default_synthesizer_command();
+
+// Starts one child process per text and returns at once, without a queue and without ever
+// waiting for the child. A child that cannot be started is silently dropped. Safe to call
+// from several threads at once.
+class ProcessSpeechBackend final : public SpeechBackend {
+public:
+    explicit ProcessSpeechBackend(SynthesizerCommand command) : command_(std::move(command)) {}
+    void say(const std::string& text, const std::string& role) override;
+
+private:
+    SynthesizerCommand command_;
+};
+
+inline const SynthesizerVoice& voice_for_role(const SynthesizerCommand& command,
+                                              std::string_view role) {
+    return role == "female" ? command.female : command.male;
+}
+
+// What the child reads: the voice's prefix, then the text without its double quotes.
+inline std::string synthesizer_input(const SynthesizerVoice& voice, std::string_view text) {
+    std::string input = voice.input_prefix;
+    input.reserve(input.size() + text.size());
+    for (char c : text) {
+        if (c != '"') {
+            input += c;
+        }
+    }
+    return input;
+}
+
+} // namespace tarn
