@@ -7,7 +7,6 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     tarn::install_font_substitutions();
     tarn::StartupOptions options;
-    options.show_splash = false;
     auto program = tarn::start_program(options);
     if (!program) {
         return 0;

@@ -1,8 +1,12 @@
 #include "app/startup.h"
 
+#include "app/agreement_dialog.h"
 #include "app/app_constants.h"
 #include "app/paths.h"
+#include "app/splash.h"
 #include "support/clock.h"
+
+#include <QTimer>
 
 namespace tarn {
 
@@ -28,13 +32,20 @@ std::optional<Program> start_program(const StartupOptions& options) {
     program.usage_logger->log_app_launch(AGENCY_NAME);
     double session_start_time = clock->now();
 
-    // The agreement dialog comes here, before any other window.
+    if (options.show_agreement && !show_eula(resources / EULA_FILE_NAME)) {
+        return std::nullopt;
+    }
 
     program.root = std::make_unique<MainWindow>();
     if (program.own_messages) {
         program.own_messages->set_parent(program.root.get());
     }
-    // The splash is set up here over the hidden main window.
+    // Both delays count from here, before the application object is built.
+    if (options.show_splash) {
+        program.root->hide();
+        show_splash(program.root.get(), resources / LOGO_FILE_NAME);
+        QTimer::singleShot(MAIN_WINDOW_SHOW_MS, program.root.get(), &QWidget::show);
+    }
 
     AppServices services;
     services.clock = clock;

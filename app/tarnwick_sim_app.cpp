@@ -2,6 +2,7 @@
 
 #include "app/app_constants.h"
 #include "app/gui_post.h"
+#include "app/instructor_panel.h"
 #include "app/main_window.h"
 #include "app/wheel_scroll.h"
 #include "app/widget_style.h"
@@ -16,6 +17,8 @@
 #include "support/clock.h"
 #include "support/console.h"
 #include "usage/usage_logger.h"
+#include "voice/interpretation.h"
+#include "voice/responses.h"
 #include "voice/speech.h"
 
 #include <QApplication>
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextCursor>
 
@@ -99,10 +103,22 @@ void TarnwickSimApp::build_ui() {
     QObject::connect(ui_.start_btn, &QPushButton::clicked, root_, [this] { load_scenario(); });
     QObject::connect(ui_.pause_btn, &QPushButton::clicked, root_, [this] { pause(); });
     QObject::connect(ui_.end_btn, &QPushButton::clicked, root_, [this] { end(); });
+    QObject::connect(ui_.instructor_panel_btn, &QPushButton::clicked, root_,
+                     [this] { open_instructor_panel(); });
     QObject::connect(ui_.apply_btn, &QPushButton::clicked, root_, [this] { apply_control(); });
 
+    // A wheel turn over an instructor panel scrolls that panel; anywhere else, the main
+    // window's content.
     QScrollArea* main_scroll = ui_.scroll;
-    wheel_router_ = std::make_unique<WheelRouter>([main_scroll](QWidget*) { return main_scroll; });
+    wheel_router_ = std::make_unique<WheelRouter>([main_scroll](QWidget* under_cursor) {
+        QWidget* window = under_cursor->window();
+        if (window->objectName() == "instructorPanel") {
+            if (auto* panel_scroll = window->findChild<QScrollArea*>("panelScroll")) {
+                return panel_scroll;
+            }
+        }
+        return main_scroll;
+    });
     qApp->installEventFilter(wheel_router_.get());
     update_vitals_display();
 }
@@ -386,6 +402,142 @@ void TarnwickSimApp::decompensation_tick(double now) {
         post([this, line = *step.altered_line] {
             append_output("PATIENT (ALTERED): " + line + "\n");
         });
+    }
+}
+
+void TarnwickSimApp::open_instructor_panel() {
+    build_instructor_panel(*this, root_)->show();
+}
+
+void TarnwickSimApp::interpret_utterance(const std::string& text) {
+    interpret(text, Caller::ListenWorker);
+}
+
+void TarnwickSimApp::interpret(const std::string& text, Caller caller) {
+    Interpretation reaction = interpret_text(text);
+    switch (reaction.kind) {
+    case ReactionKind::VitalReading:
+        force_vital(std::string(reaction.key));
+        break;
+    case ReactionKind::ExamRegions:
+        for (auto region : reaction.regions) {
+            exam_region(std::string(region), caller);
+        }
+        break;
+    case ReactionKind::Assessment: {
+        ResponsePlan plan;
+        {
+            std::lock_guard lock(session_lock_);
+            plan = tarn::respond_assessment(session_.scenario, reaction.key);
+        }
+        carry_out(plan, caller);
+        break;
+    }
+    case ReactionKind::Nothing:
+        break;
+    }
+}
+
+void TarnwickSimApp::respond_assessment(const std::string& category) {
+    ResponsePlan plan;
+    {
+        std::lock_guard lock(session_lock_);
+        plan = tarn::respond_assessment(session_.scenario, category);
+    }
+    carry_out(plan, Caller::ListenWorker);
+}
+
+void TarnwickSimApp::respond_exam_region(const std::string& region) {
+    exam_region(region, Caller::Gui);
+}
+
+void TarnwickSimApp::exam_region(const std::string& region, Caller caller) {
+    ResponsePlan plan;
+    {
+        std::lock_guard lock(session_lock_);
+        plan = tarn::respond_exam_region(session_.scenario, region);
+    }
+    carry_out(plan, caller);
+}
+
+void TarnwickSimApp::quick_patient_speak(const std::string& phrase) {
+    carry_out(tarn::quick_patient_speak(phrase), Caller::Gui);
+}
+
+void TarnwickSimApp::speak_dispatch() {
+    ResponsePlan plan;
+    {
+        std::lock_guard lock(session_lock_);
+        plan = tarn::speak_dispatch(session_.scenario);
+    }
+    carry_out(plan, Caller::Gui);
+}
+
+void TarnwickSimApp::speak_bystander() {
+    ResponsePlan plan;
+    {
+        std::lock_guard lock(session_lock_);
+        plan = tarn::speak_bystander(session_.scenario);
+    }
+    carry_out(plan, Caller::Gui);
+}
+
+// On the listen worker an error ends the utterance and reaches its error line; on the GUI
+// thread it is written to the console and the window carries on.
+void TarnwickSimApp::carry_out(const ResponsePlan& plan, Caller caller) {
+    if (plan.failed()) {
+        if (caller == Caller::ListenWorker) {
+            throw std::runtime_error(plan.error);
+        }
+        console_line(plan.error);
+        return;
+    }
+    for (const auto& step : plan.steps) {
+        if (const auto* speak_step = std::get_if<Speak>(&step)) {
+            speak(speak_step->text, speak_step->voice == Voice::Monitor ? "female" : "male");
+        } else if (const auto* append = std::get_if<Append>(&step)) {
+            if (caller == Caller::ListenWorker) {
+                post([this, text = append->text] { append_output(text); });
+            } else {
+                append_output(append->text);
+            }
+        } else if (const auto* box = std::get_if<ShowBox>(&step)) {
+            show_box(box->kind == BoxKind::Warning ? MessageKind::Warning : MessageKind::Info,
+                     std::string(box_title(box->kind)), box->text);
+        }
+    }
+}
+
+void TarnwickSimApp::handle_final_result(const std::string& raw_result) {
+    handle_utterance(raw_result, true);
+}
+
+void TarnwickSimApp::handle_heard_text(const std::string& text) {
+    handle_utterance(text, false);
+}
+
+void TarnwickSimApp::handle_utterance(const std::string& raw, bool is_json) {
+    try {
+        std::string text = raw;
+        if (is_json) {
+            Json result = Json::parse(raw);
+            const Json* words = member(result, "text");
+            text = words != nullptr && words->is_string() ? words->get<std::string>() : "";
+        }
+        text = QString::fromStdString(text).toLower().toStdString();
+        if (text.empty() || mic_muted_.load()) {
+            return;
+        }
+        post([this, line = "\nHEARD: " + text + "\n"] { append_output(line); });
+        {
+            std::lock_guard lock(session_lock_);
+            if (!session_.running || !session_.has_scenario()) {
+                return;
+            }
+        }
+        interpret(text, Caller::ListenWorker);
+    } catch (const std::exception& e) {
+        console_line(std::string("LISTEN LOOP ERROR: ") + e.what());
     }
 }
 

@@ -21,6 +21,7 @@ namespace tarn {
 
 class Clock;
 class MainWindow;
+struct ResponsePlan;
 class UsageLogger;
 class WheelRouter;
 
@@ -73,6 +74,22 @@ public:
     void check_decompensation_status();
     void decompensation_loop();
 
+    // Talking to the patient. Called on the GUI thread they write to the transcript
+    // directly; the listen worker's handling posts its lines instead.
+    void interpret_utterance(const std::string& text);
+    void respond_assessment(const std::string& category);
+    void respond_exam_region(const std::string& region);
+    void quick_patient_speak(const std::string& phrase);
+    void speak_dispatch();
+    void speak_bystander();
+    void open_instructor_panel();
+
+    // The listen worker's handling of one recognised utterance: the recogniser's final
+    // result as raw text (JSON with a "text" member), or the words alone. An error costs
+    // this utterance only and is reported on the console.
+    void handle_final_result(const std::string& raw_result);
+    void handle_heard_text(const std::string& text);
+
     // One pass of each timed worker, as it runs after its one-second sleep. The workers
     // call these; the rehearsal console and tests call them with a simulated clock.
     void progression_tick(double now);
@@ -106,6 +123,11 @@ private:
     void tick_loop(void (TarnwickSimApp::*tick)(double));
     // Runs `fn` on the GUI thread as a zero-delay deferred call, in posting order.
     void post(std::function<void()> fn);
+    enum class Caller { Gui, ListenWorker };
+    void interpret(const std::string& text, Caller caller);
+    void exam_region(const std::string& region, Caller caller);
+    void carry_out(const ResponsePlan& plan, Caller caller);
+    void handle_utterance(const std::string& raw_result, bool is_json);
     void show_box(MessageKind kind, const std::string& title, const std::string& text);
 
     MainWindow* root_;

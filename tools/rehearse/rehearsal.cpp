@@ -179,6 +179,8 @@ void Rehearsal::add_session_commands() {
     commands_["toggle-mic"] = [this](const std::string&) { app().ui().mic_mute_btn->click(); };
     commands_["control"] = [this](const std::string& entry) { control(entry); };
     commands_["apply"] = [this](const std::string&) { press(app().root(), "Apply"); };
+    commands_["hear"] = [this](const std::string& text) { app().handle_heard_text(text); };
+    commands_["result"] = [this](const std::string& raw) { app().handle_final_result(raw); };
     commands_["wait"] = [this](const std::string& seconds) { wait(seconds); };
     commands_["close"] = [this](const std::string&) { close(); };
 }

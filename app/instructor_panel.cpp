@@ -1,0 +1,201 @@
+#include "app/instructor_panel.h"
+
+#include "app/tarnwick_sim_app.h"
+#include "app/wheel_scroll.h"
+#include "app/widget_style.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace tarn {
+
+const std::array<PanelEntry, 9> exam_regions = {{{"Head", "head"},
+                                                 {"Neck", "neck"},
+                                                 {"Chest", "chest"},
+                                                 {"Abdomen", "abdomen"},
+                                                 {"Pelvis", "pelvis"},
+                                                 {"R Leg", "right_leg"},
+                                                 {"L Leg", "left_leg"},
+                                                 {"R Arm", "right_arm"},
+                                                 {"L Arm", "left_arm"}}};
+
+const std::array<PanelEntry, 5> quick_responses = {{{"Yes", "Yes."},
+                                                    {"No", "No."},
+                                                    {"I Don't Know", "I don't know."},
+                                                    {"It Hurts", "It hurts."},
+                                                    {"I'm Not Sure", "I'm not sure."}}};
+
+namespace {
+
+class PanelBuilder {
+public:
+    PanelBuilder(TarnwickSimApp& app, QWidget* content, QVBoxLayout* layout)
+        : app_(app), content_(content), layout_(layout) {}
+
+    void heading(const QString& text) {
+        auto* label = new QLabel(text, content_);
+        label->setFont(named_font("Segoe UI", 12, true));
+        layout_->addSpacing(10);
+        layout_->addWidget(label, 0, Qt::AlignHCenter);
+        layout_->addSpacing(10);
+    }
+
+    // A grid whose buttons each keep `margin` on every side.
+    QGridLayout* grid(int margin) {
+        auto* holder = new QWidget(content_);
+        auto* grid = new QGridLayout(holder);
+        grid->setContentsMargins(margin, margin, margin, margin);
+        grid->setSpacing(2 * margin);
+        layout_->addWidget(holder, 0, Qt::AlignHCenter);
+        return grid;
+    }
+
+    QPushButton* button(const QString& text, int width_chars, std::function<void()> action) {
+        auto* b = new QPushButton(text, content_);
+        b->setFixedWidth(char_width(b, width_chars) + 16);
+        QObject::connect(b, &QPushButton::clicked, b, std::move(action));
+        return b;
+    }
+
+    void scenario_info() {
+        heading("Scenario Info");
+        auto* g = grid(5);
+        g->addWidget(button("Dispatch", 18, [app = &app_] { app->speak_dispatch(); }), 0, 0);
+        g->addWidget(button("Bystander", 18, [app = &app_] { app->speak_bystander(); }), 1, 0);
+    }
+
+    void display_and_mic() {
+        heading("Display & Mic Controls");
+        auto* g = grid(5);
+        g->addWidget(
+            button("Toggle Vitals Display", 20, [app = &app_] { app->toggle_vitals_visibility(); }),
+            0, 0);
+        g->addWidget(button("Toggle Mic Mute", 20, [app = &app_] { app->toggle_mic_mute(); }), 0,
+                     1);
+    }
+
+    void trauma_interventions() {
+        heading("Trauma Interventions");
+        auto* g = grid(5);
+        g->addWidget(button("Tourniquet Applied", 20,
+                            [app = &app_] { app->apply_bleed_control("tourniquet"); }),
+                     0, 0);
+        g->addWidget(button("Pressure Dressing Applied", 20,
+                            [app = &app_] { app->apply_bleed_control("pressure dressing"); }),
+                     0, 1);
+    }
+
+    void rapid_trauma_exam() {
+        heading("Rapid Trauma Exam (Force Region)");
+        auto* g = grid(3);
+        for (std::size_t i = 0; i < exam_regions.size(); ++i) {
+            std::string region = exam_regions[i].value;
+            g->addWidget(button(exam_regions[i].text, 10,
+                                [app = &app_, region] { app->respond_exam_region(region); }),
+                         static_cast<int>(i / 3), static_cast<int>(i % 3));
+        }
+    }
+
+    void adjust_vitals() {
+        heading("Adjust Vitals");
+        auto* g = grid(5);
+        struct Step {
+            const char* up;
+            const char* down;
+            const char* key;
+            int step;
+        };
+        const Step steps[] = {{"+ Pulse", "- Pulse", "pulse", 5},
+                              {"+ BP", "- BP", "systolic", 10},
+                              {"+ BGL", "- BGL", "bgl", 10},
+                              {"+ SpO2", "- SpO2", "spo2", 1},
+                              {"+ ETCO2", "- ETCO2", "etco2", 1}};
+        int row = 0;
+        for (const Step& s : steps) {
+            std::string key = s.key;
+            int step = s.step;
+            auto adjust = [app = &app_, key](int by) -> std::function<void()> {
+                return [app, key, by] {
+                    key == "systolic" ? app->adjust_bp(by) : app->adjust_vital(key, by);
+                };
+            };
+            g->addWidget(button(s.up, 10, adjust(step)), row, 0);
+            g->addWidget(button(s.down, 10, adjust(-step)), row, 1);
+            ++row;
+        }
+        auto* force = button("Force Progression", 22, [app = &app_] { app->force_progression(); });
+        // 8 above and below instead of the grid's 5.
+        g->addItem(new QSpacerItem(0, 3), row, 0);
+        g->addWidget(force, row + 1, 0, 1, 2, Qt::AlignHCenter);
+        g->addItem(new QSpacerItem(0, 3), row + 2, 0);
+    }
+
+    void speak_vitals() {
+        heading("Speak Vitals");
+        auto* g = grid(5);
+        const std::pair<const char*, const char*> readings[] = {
+            {"Pulse", "pulse"}, {"BP", "bp"},       {"BGL", "bgl"},
+            {"SpO2", "spo2"},   {"ETCO2", "etco2"}, {"ECG", "ecg"}};
+        for (int i = 0; i < 6; ++i) {
+            std::string key = readings[i].second;
+            g->addWidget(
+                button(readings[i].first, 10, [app = &app_, key] { app->force_vital(key); }), i / 2,
+                i % 2);
+        }
+    }
+
+    void quick_patient_responses() {
+        heading("Quick Patient Responses");
+        auto* g = grid(5);
+        for (std::size_t i = 0; i < quick_responses.size(); ++i) {
+            std::string phrase = quick_responses[i].value;
+            g->addWidget(button(quick_responses[i].text, 14,
+                                [app = &app_, phrase] { app->quick_patient_speak(phrase); }),
+                         static_cast<int>(i / 2), static_cast<int>(i % 2));
+        }
+    }
+
+private:
+    TarnwickSimApp& app_;
+    QWidget* content_;
+    QVBoxLayout* layout_;
+};
+
+} // namespace
+
+QWidget* build_instructor_panel(TarnwickSimApp& app, QWidget* main_window) {
+    auto* window = new QWidget(main_window, Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setObjectName("instructorPanel");
+    window->setWindowTitle("Instructor Panel");
+    window->resize(450, 700);
+    window->setMinimumSize(380, 400);
+
+    auto* content = new QWidget;
+    content->setObjectName("panel_content");
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    PanelBuilder builder(app, content, layout);
+    builder.scenario_info();
+    builder.display_and_mic();
+    builder.trauma_interventions();
+    builder.rapid_trauma_exam();
+    builder.adjust_vitals();
+    builder.speak_vitals();
+    builder.quick_patient_responses();
+    layout->addStretch(1);
+
+    QScrollArea* area = make_vertical_scroll_area(content, window);
+    area->setObjectName("panelScroll");
+    auto* window_layout = new QVBoxLayout(window);
+    window_layout->setContentsMargins(0, 0, 0, 0);
+    window_layout->addWidget(area);
+    return window;
+}
+
+} // namespace tarn

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <filesystem>
+
+class QWidget;
+
+namespace tarn {
+
+inline constexpr int SPLASH_CLOSE_MS = 3000;
+inline constexpr int MAIN_WINDOW_SHOW_MS = 3200;
+
+// Where the 500 x 350 splash stands: centred by the rounded-down halves of the screen.
+QPoint splash_position(QSize screen);
+
+// Builds the borderless splash over the hidden main window (a child of it, so that it
+// goes with it) and schedules its closing; returns the splash.
+QWidget* show_splash(QWidget* root, const std::filesystem::path& logo_file);
+
+} // namespace tarn
