@@ -1,0 +1,182 @@
+// Runs every case in cases/: the commands go through the real console logic, against the
+// real application object and windows offscreen, and the output must match line for line.
+// Set TARNSIM_UPDATE_CASES=1 to rewrite the expected lines from what the console printed.
+#include "tools/rehearse/rehearsal.h"
+#include "voice/speech.h"
+
+#include <QApplication>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& qt_app() {
+    static int argc = 1;
+    static char name[] = "rehearsal_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+struct Case {
+    std::string header;                // comment lines and the resources choice
+    std::vector<std::string> commands; // in order
+    std::vector<std::string> expected; // output lines
+    std::string resources = "fixtures";
+};
+
+Case read_case(const fs::path& file) {
+    Case c;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("#! resources: ", 0) == 0) {
+            c.resources = line.substr(14);
+            c.header += line + "\n";
+        } else if (line.empty() || line[0] == '#') {
+            if (c.commands.empty()) {
+                c.header += line + "\n";
+            }
+        } else if (line.rfind("> ", 0) == 0) {
+            c.commands.push_back(line.substr(2));
+        } else {
+            c.expected.push_back(line);
+        }
+    }
+    return c;
+}
+
+// Timestamps are the wall clock's; the rest of every line is the console's own.
+std::string normalised(const std::string& line) {
+    static const std::regex stamp(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\])");
+    return std::regex_replace(line, stamp, "[TIME]");
+}
+
+// Runs the commands one at a time, so that each one's output can be written under it.
+std::vector<std::vector<std::string>> run_case(const Case& c, const fs::path& app_dir) {
+    fs::remove_all(app_dir);
+    fs::create_directories(app_dir);
+    RehearsalOptions options;
+    options.resources =
+        c.resources == "shipped" ? fs::path(TARNSIM_RESOURCE_DIR) : fs::path(TARNSIM_FIXTURES_DIR);
+    options.app_dir = app_dir;
+    std::ostringstream out;
+    std::vector<std::vector<std::string>> outputs;
+    auto take = [&out] {
+        std::vector<std::string> lines;
+        std::istringstream text(out.str());
+        for (std::string line; std::getline(text, line);) {
+            lines.push_back(normalised(line));
+        }
+        out.str("");
+        return lines;
+    };
+    {
+        Rehearsal rehearsal(options, out);
+        outputs.push_back(take());
+        for (const auto& command : c.commands) {
+            rehearsal.run_line(command);
+            outputs.push_back(take());
+        }
+        std::istringstream nothing;
+        rehearsal.run(nothing);
+        outputs.push_back(take());
+    }
+    return outputs;
+}
+
+void rewrite(const fs::path& file, const Case& c,
+             const std::vector<std::vector<std::string>>& outputs) {
+    std::ofstream out(file);
+    out << c.header;
+    for (const auto& line : outputs[0]) {
+        out << line << "\n";
+    }
+    for (std::size_t i = 0; i < c.commands.size(); ++i) {
+        out << "> " << c.commands[i] << "\n";
+        for (const auto& line : outputs[i + 1]) {
+            out << line << "\n";
+        }
+    }
+    for (const auto& line : outputs.back()) {
+        out << line << "\n";
+    }
+}
+
+class RehearsalCaseTest : public ::testing::TestWithParam<fs::path> {};
+
+TEST_P(RehearsalCaseTest, PrintsExactlyTheExpectedLines) {
+    qt_app();
+    Case c = read_case(GetParam());
+    auto outputs =
+        run_case(c, fs::path(TARNSIM_TEST_BINARY_DIR) / "case_app_dir" / GetParam().stem());
+    std::vector<std::string> actual;
+    for (const auto& lines : outputs) {
+        actual.insert(actual.end(), lines.begin(), lines.end());
+    }
+    if (std::getenv("TARNSIM_UPDATE_CASES") != nullptr) {
+        rewrite(GetParam(), c, outputs);
+        GTEST_SKIP() << "rewrote " << GetParam();
+    }
+    EXPECT_EQ(actual, c.expected) << GetParam();
+}
+
+std::vector<fs::path> case_files() {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(TARNSIM_CASES_DIR)) {
+        if (entry.path().extension() == ".txt") {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RehearsalCaseTest, ::testing::ValuesIn(case_files()),
+                         [](const auto& info) { return info.param.stem().string(); });
+
+// Every shipped scenario runs twenty simulated minutes without a fault.
+TEST(ShippedScenarioRehearsalTest, EachRunsTwentyMinutesWithoutAnError) {
+    qt_app();
+    RehearsalOptions options;
+    options.resources = fs::path(TARNSIM_RESOURCE_DIR);
+    options.app_dir = fs::path(TARNSIM_TEST_BINARY_DIR) / "shipped_app_dir";
+    std::ostringstream probe;
+    std::vector<std::string> names;
+    {
+        Rehearsal rehearsal(options, probe);
+        rehearsal.run_line("catalogue");
+    }
+    std::string catalogue = probe.str();
+    std::regex name(R"re("([^"]+)")re");
+    auto start = catalogue.find("CATALOGUE ");
+    ASSERT_NE(start, std::string::npos);
+    std::string list = catalogue.substr(start, catalogue.find('\n', start) - start);
+    for (std::sregex_iterator it(list.begin(), list.end(), name), end; it != end; ++it) {
+        names.push_back((*it)[1]);
+    }
+    ASSERT_EQ(names.size(), 11u);
+    for (const auto& scenario : names) {
+        std::ostringstream out;
+        std::istringstream in("select " + scenario +
+                              "\nstart\ntoggle-vitals\nwait 1200\nshow\nclose\n");
+        int status = 0;
+        {
+            Rehearsal rehearsal(options, out);
+            status = rehearsal.run(in);
+        }
+        std::string text = out.str();
+        EXPECT_EQ(status, 0) << scenario << "\n" << text;
+        EXPECT_EQ(text.find("\nERROR "), std::string::npos) << scenario;
+        EXPECT_EQ(text.find("CONSOLE "), std::string::npos) << scenario << "\n" << text;
+        EXPECT_NE(text.find("TRANSCRIPT \"\\n[PATIENT CONDITION"), std::string::npos) << scenario;
+    }
+}
+
+} // namespace
+} // namespace tarn
