@@ -17,6 +17,14 @@ QPoint splash_position(QSize screen) {
     return {screen.width() / 2 - 250, screen.height() / 2 - 175};
 }
 
+void schedule(QObject* owner, int ms, const std::function<void()>& action) {
+    auto* timer = new QTimer(owner);
+    timer->setSingleShot(true);
+    timer->setInterval(ms);
+    QObject::connect(timer, &QTimer::timeout, owner, action);
+    timer->start();
+}
+
 QWidget* show_splash(QWidget* root, const std::filesystem::path& logo_file) {
     auto* splash = new QWidget(root, Qt::Window | Qt::FramelessWindowHint);
     splash->setObjectName("splash");
@@ -50,7 +58,7 @@ QWidget* show_splash(QWidget* root, const std::filesystem::path& logo_file) {
     layout->addStretch(1);
 
     splash->show();
-    QTimer::singleShot(SPLASH_CLOSE_MS, splash, &QWidget::close);
+    schedule(splash, SPLASH_CLOSE_MS, [splash] { splash->close(); });
     return splash;
 }
 

@@ -3,7 +3,9 @@
 #include <QPoint>
 #include <QSize>
 #include <filesystem>
+#include <functional>
 
+class QObject;
 class QWidget;
 
 namespace tarn {
@@ -13,6 +15,10 @@ inline constexpr int MAIN_WINDOW_SHOW_MS = 3200;
 
 // Where the 500 x 350 splash stands: centred by the rounded-down halves of the screen.
 QPoint splash_position(QSize screen);
+
+// Runs `action` once, `ms` milliseconds from now, on the event loop: a single-shot timer
+// owned by `owner`, so that it goes when the owner goes.
+void schedule(QObject* owner, int ms, const std::function<void()>& action);
 
 // Builds the borderless splash over the hidden main window (a child of it, so that it
 // goes with it) and schedules its closing; returns the splash.

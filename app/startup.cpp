@@ -6,8 +6,6 @@
 #include "app/splash.h"
 #include "support/clock.h"
 
-#include <QTimer>
-
 namespace tarn {
 
 std::optional<Program> start_program(const StartupOptions& options) {
@@ -44,7 +42,8 @@ std::optional<Program> start_program(const StartupOptions& options) {
     if (options.show_splash) {
         program.root->hide();
         show_splash(program.root.get(), resources / LOGO_FILE_NAME);
-        QTimer::singleShot(MAIN_WINDOW_SHOW_MS, program.root.get(), &QWidget::show);
+        QWidget* root = program.root.get();
+        schedule(root, MAIN_WINDOW_SHOW_MS, [root] { root->show(); });
     }
 
     AppServices services;

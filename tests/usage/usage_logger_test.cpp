@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,3 +105,50 @@ TEST_F(UsageLoggerTest, ObserverSeesEachRecordWithoutItsLineBreak) {
 
 } // namespace
 } // namespace tarn
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tarn {
+namespace {
+
+// Two programs appending at once: every record arrives whole, on a line of its own.
+TEST_F(UsageLoggerTest, TwoProcessesAppendingAtOnceNeverMixRecords) {
+    constexpr int per_process = 3000;
+    std::vector<pid_t> children;
+    for (char who : {'a', 'b'}) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            UsageLogger log(root_ / "logs");
+            std::string name(200, who);
+            for (int i = 0; i < per_process; ++i) {
+                log.log_scenario_started(name + std::to_string(i));
+            }
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    auto written = lines(root_ / "logs" / "usage_log.txt");
+    ASSERT_EQ(written.size(), 2u * per_process);
+    std::map<char, int> next;
+    for (const auto& line : written) {
+        auto start = line.find("SCENARIO STARTED - ");
+        ASSERT_NE(start, std::string::npos) << line;
+        char who = line[start + 19];
+        std::string expected_name = std::string(200, who) + std::to_string(next[who]++);
+        EXPECT_EQ(line.substr(start + 19), expected_name + " - Agency: Unknown");
+    }
+    EXPECT_EQ(next['a'], per_process);
+    EXPECT_EQ(next['b'], per_process);
+}
+
+} // namespace
+} // namespace tarn
+#endif
