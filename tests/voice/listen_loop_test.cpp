@@ -1,0 +1,241 @@
+#include "support/console.h"
+#include "voice/listen_loop.h"
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tarn {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+AudioBlock block_of(const std::string& text) {
+    return AudioBlock(text.begin(), text.end());
+}
+
+// Reads each block as a command: "end:<result>" ends an utterance whose final result is
+// <result>, "bad" is rejected, "close" closes the queue as the program does when it ends;
+// anything else is speech that goes on.
+class ScriptedRecognizer final : public Recognizer {
+public:
+    explicit ScriptedRecognizer(AudioQueue& queue) : queue_(queue) {}
+
+    bool accept_waveform(std::span<const char> block) override {
+        const std::string command(block.begin(), block.end());
+        if (command == "bad") {
+            throw std::runtime_error("block rejected");
+        }
+        if (command == "close") {
+            queue_.close();
+        }
+        if (command.starts_with("end:")) {
+            pending_ = command.substr(4);
+            return true;
+        }
+        return false;
+    }
+    std::string final_result() override { return pending_; }
+
+private:
+    AudioQueue& queue_;
+    std::string pending_;
+};
+
+struct MicrophoneLog {
+    int opened = 0;
+    bool started = false;
+    bool closed = false;
+    std::promise<void> listening;
+};
+
+class FakeMicrophone final : public Microphone {
+public:
+    FakeMicrophone(MicrophoneLog& log, std::string start_error)
+        : log_(log), start_error_(std::move(start_error)) {}
+    ~FakeMicrophone() override { log_.closed = true; }
+    void start() override {
+        if (!start_error_.empty()) {
+            throw std::runtime_error(start_error_);
+        }
+        log_.started = true;
+        log_.listening.set_value();
+    }
+
+private:
+    MicrophoneLog& log_;
+    std::string start_error_;
+};
+
+// The listen worker with recorded effects. Run it with run(): on a thread of its own, and
+// when it has not ended after ten seconds the queue is closed so that a fault fails the
+// test instead of hanging it.
+struct Harness {
+    AudioQueue queue;
+    Lines console;
+    Lines transcript;
+    Lines results;
+    MicrophoneLog microphone;
+    bool load_fails = false;
+    std::string open_error;
+    std::string start_error;
+    ListenSeams seams;
+
+    Harness() {
+        seams.queue = &queue;
+        seams.load_recognizer = [this]() -> std::unique_ptr<Recognizer> {
+            if (load_fails) {
+                return nullptr;
+            }
+            return std::make_unique<ScriptedRecognizer>(queue);
+        };
+        seams.open_microphone = [this](AudioQueue& target) -> std::unique_ptr<Microphone> {
+            EXPECT_EQ(&target, &queue);
+            ++microphone.opened;
+            if (!open_error.empty()) {
+                throw std::runtime_error(open_error);
+            }
+            return std::make_unique<FakeMicrophone>(microphone, start_error);
+        };
+        seams.append_transcript = [this](const std::string& text) { transcript.push_back(text); };
+        seams.handle_final_result = [this](const std::string& result) {
+            if (result == "boom") {
+                throw std::runtime_error("utterance failed");
+            }
+            results.push_back(result);
+        };
+        set_console_sink([this](const std::string& line) { console.push_back(line); });
+    }
+    ~Harness() { set_console_sink(nullptr); }
+
+    void push(const std::vector<std::string>& commands) {
+        for (const auto& command : commands) {
+            queue.push(block_of(command));
+        }
+    }
+
+    bool run() {
+        std::packaged_task<void()> task([this] { run_listen_loop(seams); });
+        auto ended = task.get_future();
+        std::thread worker(std::move(task));
+        const bool in_time = ended.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!in_time) {
+            queue.close();
+        }
+        worker.join();
+        ended.get();
+        return in_time;
+    }
+};
+
+TEST(ListenLoopTest, EachFailureEndsTheWorkerWithItsLinesAndWarning) {
+    struct Case {
+        const char* name;
+        bool load_fails;
+        const char* open_error;
+        const char* start_error;
+        Lines console;
+        Lines transcript;
+        int opened;
+    };
+    const Case cases[] = {
+        {"recogniser does not load",
+         true,
+         "",
+         "",
+         {"Failed to initialize Vosk. Speech recognition disabled."},
+         {"WARNING: Voice recognition failed to load\n"},
+         0},
+        {"no stream opens",
+         false,
+         "Invalid device",
+         "",
+         {"Audio stream error: Invalid device"},
+         {"WARNING: Could not open microphone\n"},
+         1},
+        {"stream does not start",
+         false,
+         "",
+         "Device unavailable",
+         {"Audio stream error: Device unavailable"},
+         {},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness harness;
+        harness.load_fails = c.load_fails;
+        harness.open_error = c.open_error;
+        harness.start_error = c.start_error;
+        harness.push({"end:{\"text\":\"unheard\"}"});
+        ASSERT_TRUE(harness.run());
+        EXPECT_EQ(harness.console, c.console);
+        EXPECT_EQ(harness.transcript, c.transcript);
+        EXPECT_EQ(harness.microphone.opened, c.opened);
+        EXPECT_FALSE(harness.microphone.started);
+        EXPECT_EQ(harness.microphone.closed, c.opened == 1 && !c.open_error[0]);
+        EXPECT_TRUE(harness.results.empty());
+        EXPECT_FALSE(harness.queue.closed());
+    }
+}
+
+TEST(ListenLoopTest, UtterancesAreHandedOverInOrderAndAnErrorCostsOneBlockOnly) {
+    Harness harness;
+    harness.push({"hum", "end:{\"text\":\"One\"}", "bad", "hum", "end:{\"text\":\"two\"}",
+                  "end:boom", "end:{}", "close", "end:{\"text\":\"after close\"}"});
+    ASSERT_TRUE(harness.run());
+    EXPECT_EQ(harness.results, (Lines{"{\"text\":\"One\"}", "{\"text\":\"two\"}", "{}"}));
+    EXPECT_EQ(harness.console,
+              (Lines{"LISTEN LOOP ERROR: block rejected", "LISTEN LOOP ERROR: utterance failed"}));
+    EXPECT_TRUE(harness.transcript.empty());
+    EXPECT_TRUE(harness.microphone.started);
+    EXPECT_TRUE(harness.microphone.closed);
+}
+
+TEST(ListenLoopTest, ClosingTheQueueEndsAWaitingLoopAndClosesTheMicrophone) {
+    Harness harness;
+    std::packaged_task<void()> task([&] { run_listen_loop(harness.seams); });
+    auto ended = task.get_future();
+    std::thread worker(std::move(task));
+    const bool listening = harness.microphone.listening.get_future().wait_for(
+                               std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(listening);
+    EXPECT_EQ(ended.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    harness.queue.close();
+    EXPECT_EQ(ended.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    worker.join();
+    EXPECT_TRUE(harness.microphone.closed);
+}
+
+TEST(ListenLoopTest, ClosingWhileTheModelLoadsNeverOpensTheMicrophone) {
+    Harness harness;
+    harness.seams.load_recognizer = [&harness]() -> std::unique_ptr<Recognizer> {
+        harness.queue.close();
+        return std::make_unique<ScriptedRecognizer>(harness.queue);
+    };
+    ASSERT_TRUE(harness.run());
+    EXPECT_EQ(harness.microphone.opened, 0);
+    EXPECT_TRUE(harness.console.empty());
+}
+
+TEST(ListenLoopTest, AMissingModelFolderLeavesTheMicrophoneClosed) {
+    const std::filesystem::path missing =
+        std::filesystem::path(::testing::TempDir()) / "no-such-model-folder";
+    Harness harness;
+    ListenSeams real = vosk_listen_seams(harness.queue, missing);
+    harness.seams.load_recognizer = real.load_recognizer;
+    ASSERT_TRUE(harness.run());
+    EXPECT_EQ(harness.console, (Lines{"Loading model from: " + missing.string(),
+                                      "ERROR: Model path does not exist: " + missing.string(),
+                                      "Failed to initialize Vosk. Speech recognition disabled."}));
+    EXPECT_EQ(harness.transcript, (Lines{"WARNING: Voice recognition failed to load\n"}));
+    EXPECT_EQ(harness.microphone.opened, 0);
+}
+
+} // namespace
+} // namespace tarn

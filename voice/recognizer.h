@@ -1,0 +1,43 @@
+#pragma once
+
+#include "voice/vosk_library.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace tarn {
+
+// Turns captured audio into utterances. The listen worker is its only user.
+class Recognizer {
+public:
+    virtual ~Recognizer() = default;
+
+    // Feeds one block of raw 16-bit mono samples at SAMPLE_RATE. True when an utterance
+    // ended with this block. Throws std::runtime_error when the block is rejected.
+    virtual bool accept_waveform(std::span<const char> block) = 0;
+
+    // The final result of the utterance that has just ended: the recogniser's JSON text,
+    // whose member "text" holds the words. Throws std::runtime_error when there is none.
+    virtual std::string final_result() = 0;
+};
+
+// Loads the model from the folder `model_path` and builds an open-dictation recogniser
+// for SAMPLE_RATE audio on it, writing these console lines:
+//   "Loading model from: <path>"
+//   then "ERROR: Model path does not exist: <path>" when nothing is there,
+//   or "Vosk initialization error: <description>" when the library cannot be loaded or
+//      refuses the model or the recogniser,
+//   or "Vosk model loaded successfully".
+// Returns null on failure; never throws. Slow with a real model: call it off the GUI
+// thread.
+std::unique_ptr<Recognizer> init_vosk(const std::filesystem::path& model_path);
+
+// The same with the library's loader given; tests pass stand-in functions.
+using VoskLoader = std::function<const VoskApi&()>;
+std::unique_ptr<Recognizer> init_vosk(const std::filesystem::path& model_path,
+                                      const VoskLoader& load_library);
+
+} // namespace tarn
