@@ -4,14 +4,15 @@
 #define TARNSIM_AGENCY_NAME "Training Agency"
 #endif
 
+// MIC_DEVICE_INDEX and SAMPLE_RATE belong to the voice layer (voice/microphone.h,
+// voice/audio_queue.h).
+
 namespace tarn {
 
 inline constexpr const char* APP_TITLE = "TARNSIM V1";
 inline constexpr const char* APP_FULL_NAME = "Tarnwick Interactive Patient Simulator";
 // Set when the program is built (CMake cache variable TARNSIM_AGENCY_NAME).
 inline constexpr const char* AGENCY_NAME = TARNSIM_AGENCY_NAME;
-inline constexpr int MIC_DEVICE_INDEX = 1;
-inline constexpr int SAMPLE_RATE = 48000;
 
 inline constexpr const char* SCENARIO_FOLDER_NAME = "scenarios";
 inline constexpr const char* MODEL_FOLDER_NAME = "models/vosk-model-small-en-us-0.15";

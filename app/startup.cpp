@@ -5,11 +5,13 @@
 #include "app/paths.h"
 #include "app/splash.h"
 #include "support/clock.h"
+#include "voice/listen_loop.h"
 
 namespace tarn {
 
 std::optional<Program> start_program(const StartupOptions& options) {
     Program program;
+    program.audio_queue = std::make_shared<AudioQueue>();
     Clock* clock = options.clock;
     if (clock == nullptr) {
         program.own_clock = std::make_unique<SteadyClock>();
@@ -54,6 +56,9 @@ std::optional<Program> start_program(const StartupOptions& options) {
     services.agency_name = AGENCY_NAME;
     services.session_start_time = session_start_time;
     services.start_workers = options.start_workers;
+    services.audio_queue = program.audio_queue;
+    std::filesystem::path model = resources / MODEL_FOLDER_NAME;
+    services.listen_seams = [model](AudioQueue& queue) { return vosk_listen_seams(queue, model); };
     program.app = std::make_unique<TarnwickSimApp>(program.root.get(), std::move(services));
     if (!options.show_splash) {
         program.root->show();

@@ -5,6 +5,7 @@
 #include "app/tarnwick_sim_app.h"
 #include "support/clock.h"
 #include "usage/usage_logger.h"
+#include "voice/audio_queue.h"
 
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,7 @@ struct StartupOptions {
 
 // Everything start-up builds, in the order it must be torn down (last member first).
 struct Program {
+    std::shared_ptr<AudioQueue> audio_queue;
     std::unique_ptr<Clock> own_clock;
     std::unique_ptr<QtMessageSink> own_messages;
     std::unique_ptr<UsageLogger> usage_logger;

@@ -17,7 +17,9 @@
 #include "support/clock.h"
 #include "support/console.h"
 #include "usage/usage_logger.h"
+#include "voice/audio_queue.h"
 #include "voice/interpretation.h"
+#include "voice/listen_loop.h"
 #include "voice/responses.h"
 #include "voice/speech.h"
 
@@ -55,12 +57,52 @@ TarnwickSimApp::~TarnwickSimApp() {
     }
 }
 
+struct TarnwickSimApp::ListenLink {
+    std::mutex mutex;
+    TarnwickSimApp* app = nullptr;
+
+    // Runs `fn` with the application object while it still exists.
+    template <typename Fn> void with_app(Fn&& fn) {
+        std::lock_guard lock(mutex);
+        if (app != nullptr) {
+            fn(*app);
+        }
+    }
+};
+
 void TarnwickSimApp::start_workers() {
+    listen_loop();
     workers_.emplace_back([this] { progression_loop(); });
     workers_.emplace_back([this] { decompensation_loop(); });
 }
 
+void TarnwickSimApp::listen_loop() {
+    if (!services_.audio_queue || !services_.listen_seams || listen_link_) {
+        return;
+    }
+    listen_link_ = std::make_shared<ListenLink>();
+    listen_link_->app = this;
+    ListenSeams seams = services_.listen_seams(*services_.audio_queue);
+    seams.append_transcript = [link = listen_link_](const std::string& text) {
+        link->with_app(
+            [&](TarnwickSimApp& app) { app.post([&app, text] { app.append_output(text); }); });
+    };
+    seams.handle_final_result = [link = listen_link_](const std::string& result) {
+        link->with_app([&](TarnwickSimApp& app) { app.handle_final_result(result); });
+    };
+    std::thread([seams = std::move(seams), queue = services_.audio_queue]() mutable {
+        run_listen_loop(seams);
+    }).detach();
+}
+
 void TarnwickSimApp::stop_workers() {
+    if (listen_link_) {
+        std::lock_guard lock(listen_link_->mutex);
+        listen_link_->app = nullptr;
+    }
+    if (services_.audio_queue) {
+        services_.audio_queue->close();
+    }
     {
         std::lock_guard lock(stop_mutex_);
         stopping_ = true;
@@ -131,8 +173,13 @@ void TarnwickSimApp::update_vitals_display() {
     }
     auto labels = monitor_labels(state, vitals_visible_);
     for (std::size_t i = 0; i < labels.size(); ++i) {
-        ui_.monitor[i]->setText(QString::fromStdString(labels[i].text));
-        set_colours(ui_.monitor[i], labels[i].colour, "black");
+        QLabel* label = ui_.monitor[i];
+        label->setText(QString::fromStdString(labels[i].text));
+        // Restyling is costly and the colours rarely change: only when they do.
+        if (label->property("colour").toString() != labels[i].colour) {
+            label->setProperty("colour", labels[i].colour);
+            set_colours(label, labels[i].colour, "black");
+        }
     }
 }
 

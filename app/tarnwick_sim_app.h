@@ -19,8 +19,10 @@ class QObject;
 
 namespace tarn {
 
+class AudioQueue;
 class Clock;
 class MainWindow;
+struct ListenSeams;
 struct ResponsePlan;
 class UsageLogger;
 class WheelRouter;
@@ -36,6 +38,10 @@ struct AppServices {
     double session_start_time = 0.0;               // on `clock`
     bool start_workers = true;                     // the rehearsal console drives the ticks itself
     std::chrono::milliseconds tick_interval{1000}; // the timed workers' sleep
+    // The program-wide audio queue and how the listen worker gets its recogniser and
+    // microphone; without them there is no listen worker.
+    std::shared_ptr<AudioQueue> audio_queue;
+    std::function<ListenSeams(AudioQueue&)> listen_seams;
 };
 
 // The one application object: owns the main window's contents, the loaded scenario,
@@ -56,6 +62,8 @@ public:
     void end();
     void on_closing();
     void toggle_mic_mute();
+    // Starts the listen worker: recogniser, microphone, then every utterance.
+    void listen_loop();
 
     // Vital readings and the instructor's adjustments.
     void force_vital(const std::string& reading_key);
@@ -146,6 +154,10 @@ private:
     std::condition_variable stop_signal_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
+    // The listen worker may still be loading the model when the program closes; it is
+    // detached and reaches this object only through the link, which closing cuts.
+    struct ListenLink;
+    std::shared_ptr<ListenLink> listen_link_;
 };
 
 } // namespace tarn

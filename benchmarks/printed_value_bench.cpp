@@ -24,3 +24,5 @@ static void BM_ToCharsFloor(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ToCharsFloor);
+
+BENCHMARK_MAIN();

@@ -27,3 +27,5 @@ void BM_SpeakCall(benchmark::State& state) {
 BENCHMARK(BM_SpeakCall)->Arg(40)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+BENCHMARK_MAIN();
