@@ -1,0 +1,112 @@
+#include "app_fixture.h"
+#include "voice/audio_queue.h"
+#include "voice/listen_loop.h"
+
+#include <QPlainTextEdit>
+#include <chrono>
+#include <thread>
+
+namespace tarn::testing {
+namespace {
+
+// Each block holds the words of one utterance; every block ends one.
+class WordsRecognizer final : public Recognizer {
+public:
+    bool accept_waveform(std::span<const char> block) override {
+        last_ = std::string(block.begin(), block.end());
+        return true;
+    }
+    std::string final_result() override { return R"({"text": ")" + last_ + "\"}"; }
+
+private:
+    std::string last_;
+};
+
+class SilentMicrophone final : public Microphone {
+public:
+    void start() override {}
+};
+
+class ListenWorkerTest : public AppFixture {
+protected:
+    // The real listen worker thread, with a scripted recogniser and microphone.
+    TarnwickSimApp& make_listening_app(bool recogniser_loads) {
+        queue_ = std::make_shared<AudioQueue>();
+        logger_ = std::make_unique<UsageLogger>(root_dir_ / "logs");
+        window_ = std::make_unique<MainWindow>();
+        AppServices services;
+        services.clock = &clock_;
+        services.messages = &messages_;
+        services.usage_logger = logger_.get();
+        services.resource_root = resources();
+        services.agency_name = "Test Agency";
+        services.tick_interval = std::chrono::hours(1);
+        services.audio_queue = queue_;
+        services.listen_seams = [recogniser_loads](AudioQueue& queue) {
+            ListenSeams seams;
+            seams.queue = &queue;
+            seams.load_recognizer = [recogniser_loads]() -> std::unique_ptr<Recognizer> {
+                if (!recogniser_loads) {
+                    return nullptr;
+                }
+                return std::make_unique<WordsRecognizer>();
+            };
+            seams.open_microphone = [](AudioQueue&) {
+                return std::make_unique<SilentMicrophone>();
+            };
+            return seams;
+        };
+        app_ = std::make_unique<TarnwickSimApp>(window_.get(), std::move(services));
+        return *app_;
+    }
+
+    void say(const std::string& words) { queue_->push(AudioBlock(words.begin(), words.end())); }
+
+    // Runs posted calls until the transcript holds `text`, for at most a few seconds.
+    bool transcript_shows(const QString& text) {
+        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < give_up) {
+            QCoreApplication::processEvents();
+            if (app_->ui().output->toPlainText().contains(text)) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    std::shared_ptr<AudioQueue> queue_;
+};
+
+TEST_F(ListenWorkerTest, UtterancesReachTheTranscriptAndThePatientInOrder) {
+    write_scenario("talk", R"({"assessment": {"medications": "Just aspirin."}})");
+    make_listening_app(true);
+    say("Hello");
+    ASSERT_TRUE(transcript_shows("HEARD: hello"));
+    start("talk");
+    say("What Medications do you take");
+    ASSERT_TRUE(transcript_shows("PATIENT: Just aspirin."));
+    QString text = app_->ui().output->toPlainText();
+    EXPECT_LT(text.indexOf("HEARD: what medications do you take"),
+              text.indexOf("PATIENT: Just aspirin."));
+    EXPECT_EQ(speech_.spoken.back(), (Spoken{"Just aspirin.", "male"}));
+}
+
+TEST_F(ListenWorkerTest, AMissingRecogniserLeavesTheWarningAndEverythingElseWorks) {
+    write_scenario("talk", "{}");
+    make_listening_app(false);
+    ASSERT_TRUE(transcript_shows("WARNING: Voice recognition failed to load"));
+    start("talk");
+    EXPECT_TRUE(app_->session_snapshot().running);
+}
+
+TEST_F(ListenWorkerTest, ClosingEndsTheWorkerWhileItWaitsForAudio) {
+    make_listening_app(true);
+    say("first");
+    ASSERT_TRUE(transcript_shows("HEARD: first"));
+    app_.reset(); // must return at once although the worker waits on the queue
+    EXPECT_TRUE(queue_->closed());
+}
+
+} // namespace
+} // namespace tarn::testing
