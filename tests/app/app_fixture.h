@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -94,7 +95,8 @@ protected:
 
     std::filesystem::path resources() const { return root_dir_ / "resources"; }
 
-    TarnwickSimApp& make_app() {
+    // `adjust` may change the services before the application object is built.
+    TarnwickSimApp& make_app(const std::function<void(AppServices&)>& adjust = {}) {
         logger_ = std::make_unique<UsageLogger>(root_dir_ / "logs");
         logger_->timestamp = [] { return std::string("T"); };
         logger_->on_record = [this](const std::string& r) { records_.push_back(r); };
@@ -107,6 +109,9 @@ protected:
         services.agency_name = "Test Agency";
         services.session_start_time = clock_.now();
         services.start_workers = false;
+        if (adjust) {
+            adjust(services);
+        }
         app_ = std::make_unique<TarnwickSimApp>(window_.get(), std::move(services));
         app_->on_transcript_append = [this](const std::string& t) { transcript_.push_back(t); };
         return *app_;

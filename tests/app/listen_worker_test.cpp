@@ -32,32 +32,25 @@ protected:
     // The real listen worker thread, with a scripted recogniser and microphone.
     TarnwickSimApp& make_listening_app(bool recogniser_loads) {
         queue_ = std::make_shared<AudioQueue>();
-        logger_ = std::make_unique<UsageLogger>(root_dir_ / "logs");
-        window_ = std::make_unique<MainWindow>();
-        AppServices services;
-        services.clock = &clock_;
-        services.messages = &messages_;
-        services.usage_logger = logger_.get();
-        services.resource_root = resources();
-        services.agency_name = "Test Agency";
-        services.tick_interval = std::chrono::hours(1);
-        services.audio_queue = queue_;
-        services.listen_seams = [recogniser_loads](AudioQueue& queue) {
-            ListenSeams seams;
-            seams.queue = &queue;
-            seams.load_recognizer = [recogniser_loads]() -> std::unique_ptr<Recognizer> {
-                if (!recogniser_loads) {
-                    return nullptr;
-                }
-                return std::make_unique<WordsRecognizer>();
+        return make_app([this, recogniser_loads](AppServices& services) {
+            services.start_workers = true;
+            services.tick_interval = std::chrono::hours(1);
+            services.audio_queue = queue_;
+            services.listen_seams = [recogniser_loads](AudioQueue& queue) {
+                ListenSeams seams;
+                seams.queue = &queue;
+                seams.load_recognizer = [recogniser_loads]() -> std::unique_ptr<Recognizer> {
+                    if (!recogniser_loads) {
+                        return nullptr;
+                    }
+                    return std::make_unique<WordsRecognizer>();
+                };
+                seams.open_microphone = [](AudioQueue&) {
+                    return std::make_unique<SilentMicrophone>();
+                };
+                return seams;
             };
-            seams.open_microphone = [](AudioQueue&) {
-                return std::make_unique<SilentMicrophone>();
-            };
-            return seams;
-        };
-        app_ = std::make_unique<TarnwickSimApp>(window_.get(), std::move(services));
-        return *app_;
+        });
     }
 
     void say(const std::string& words) { queue_->push(AudioBlock(words.begin(), words.end())); }
