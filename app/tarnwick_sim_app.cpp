@@ -41,7 +41,7 @@ TarnwickSimApp::TarnwickSimApp(MainWindow* root, AppServices services)
         QString("%1 - %2").arg(APP_TITLE, QString::fromStdString(services_.agency_name)));
     root_->resize(1000, 800);
     root_->setMinimumSize(700, 500);
-    post_target_ = new QObject;
+    poster_ = std::make_unique<GuiPoster>();
     build_ui();
     if (services_.start_workers) {
         start_workers();
@@ -51,7 +51,7 @@ TarnwickSimApp::TarnwickSimApp(MainWindow* root, AppServices services)
 
 TarnwickSimApp::~TarnwickSimApp() {
     stop_workers();
-    delete post_target_; // drops calls still posted to this object
+    poster_.reset(); // drops calls still posted
     if (wheel_router_ && qApp != nullptr) {
         qApp->removeEventFilter(wheel_router_.get());
     }
@@ -130,7 +130,7 @@ void TarnwickSimApp::tick_loop(void (TarnwickSimApp::*tick)(double)) {
 }
 
 void TarnwickSimApp::post(std::function<void()> fn) {
-    post_to_gui(post_target_, std::move(fn));
+    poster_->post(std::move(fn));
 }
 
 std::vector<std::string> TarnwickSimApp::get_scenarios() const {

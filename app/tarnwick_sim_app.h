@@ -21,6 +21,7 @@ namespace tarn {
 
 class AudioQueue;
 class Clock;
+class GuiPoster;
 class MainWindow;
 struct ListenSeams;
 struct ResponsePlan;
@@ -149,7 +150,7 @@ private:
     bool vitals_visible_ = false; // GUI thread only
     std::atomic<bool> mic_muted_{false};
 
-    QObject* post_target_ = nullptr;
+    std::unique_ptr<GuiPoster> poster_;
     std::mutex stop_mutex_;
     std::condition_variable stop_signal_;
     bool stopping_ = false;
