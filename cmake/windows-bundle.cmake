@@ -1,0 +1,90 @@
+# The Windows bundle: `cmake --install` into a folder, or `cpack` into a ZIP of that folder,
+# gives the packaged program. Beside tarnsim.exe: the bundle marker (app/CMakeLists.txt),
+# the resources, Qt's DLLs and plugins (windeployqt), PortAudio's DLL and the
+# speech-recognition library's DLLs. docs/windows-bundle.md has the steps.
+#
+# Include after app/ has been added, on Windows builds of the application only.
+include_guard(GLOBAL)
+if(NOT WIN32 OR NOT TARGET tarnsim)
+    return()
+endif()
+
+# Where the files land; DESTDIR is honoured as by every other install rule.
+set(_tarn_bundle_dir "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}")
+
+# Every DLL of an imported library that the program links: PortAudio from vcpkg or
+# PortAudio's own CMake package among them.
+install(CODE "
+    set(_tarn_dlls \"$<TARGET_RUNTIME_DLLS:tarnsim>\")
+    if(_tarn_dlls)
+        file(INSTALL \${_tarn_dlls} DESTINATION \"${_tarn_bundle_dir}\")
+    endif()
+")
+# A PortAudio found through pkg-config (MSYS2) is not an imported DLL: look for its file.
+find_file(TARNSIM_PORTAUDIO_DLL NAMES portaudio.dll libportaudio.dll libportaudio-2.dll
+    PATH_SUFFIXES bin DOC "PortAudio's DLL, shipped beside the program")
+if(TARNSIM_PORTAUDIO_DLL)
+    install(FILES "${TARNSIM_PORTAUDIO_DLL}" DESTINATION .)
+else()
+    message(STATUS "No PortAudio DLL found: a static PortAudio needs none")
+endif()
+
+# The speech-recognition library, from the npm package that scripts/bootstrap unpacks. It
+# is built with MinGW-w64 (GCC, posix threads, SEH) and needs that compiler's runtime
+# DLLs. A process holds one DLL of each name: a program built with Qt's MinGW kit already
+# brings a newer runtime of the same names (windeployqt installs it below), which serves
+# the library too, so the package's older copies are shipped only beside an MSVC build.
+set(TARNSIM_VOSK_WINDOWS_DIR "${PROJECT_SOURCE_DIR}/third_party/vosk/lib/win-x86_64"
+    CACHE PATH "The speech-recognition library's Windows DLLs")
+if(NOT EXISTS "${TARNSIM_VOSK_WINDOWS_DIR}/libvosk.dll")
+    message(WARNING "${TARNSIM_VOSK_WINDOWS_DIR}/libvosk.dll is missing: the bundle will have "
+                    "no speech recognition. Unpack lib/win-x86_64 of the npm package "
+                    "vosk@0.3.39 there (scripts/bootstrap does).")
+else()
+    install(FILES "${TARNSIM_VOSK_WINDOWS_DIR}/libvosk.dll" DESTINATION .)
+    if(NOT MINGW)
+        install(FILES "${TARNSIM_VOSK_WINDOWS_DIR}/libgcc_s_seh-1.dll"
+                      "${TARNSIM_VOSK_WINDOWS_DIR}/libstdc++-6.dll"
+                      "${TARNSIM_VOSK_WINDOWS_DIR}/libwinpthread-1.dll"
+                DESTINATION .)
+    endif()
+endif()
+
+# Qt's DLLs, plugins and, for MinGW, the compiler's runtime, once tarnsim.exe is in place.
+# Runs last, so that its runtime DLLs are the ones that stay.
+find_program(WINDEPLOYQT_EXECUTABLE NAMES windeployqt windeployqt6
+    HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}" "${QT6_INSTALL_PREFIX}/bin"
+    DOC "Qt's deployment tool")
+if(WINDEPLOYQT_EXECUTABLE)
+    # MinGW's runtime DLLs are found on the search path: the Qt SDK's MinGW command prompt.
+    set(_tarn_runtime "")
+    if(MINGW)
+        set(_tarn_runtime --compiler-runtime)
+    endif()
+    install(CODE "
+        execute_process(
+            COMMAND \"${WINDEPLOYQT_EXECUTABLE}\" $<IF:$<CONFIG:Debug>,--debug,--release>
+                    ${_tarn_runtime} --force --no-translations --no-system-d3d-compiler
+                    --no-opengl-sw
+                    --dir \"${_tarn_bundle_dir}\" \"${_tarn_bundle_dir}/tarnsim.exe\"
+            RESULT_VARIABLE _tarn_result)
+        if(NOT _tarn_result EQUAL 0)
+            message(FATAL_ERROR \"windeployqt failed (\${_tarn_result})\")
+        endif()
+    ")
+else()
+    message(WARNING "windeployqt not found: the bundle will lack Qt's DLLs. Set "
+                    "WINDEPLOYQT_EXECUTABLE or use the Qt SDK's command prompt.")
+endif()
+
+# `cpack` in the build folder: one ZIP holding one folder, the packaged program.
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME tarnsim)
+set(CPACK_PACKAGE_VENDOR "Tarnwick")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_FILE_NAME "tarnsim-${PROJECT_VERSION}-windows-x64")
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)
+
+unset(_tarn_bundle_dir)
+unset(_tarn_runtime)
