@@ -6,6 +6,7 @@
 #include "app/message_sink.h"
 #include "app/tarnwick_sim_app.h"
 #include "support/clock.h"
+#include "support/console.h"
 #include "voice/speech.h"
 
 #include <QApplication>
@@ -79,6 +80,8 @@ TEST(SessionStressTest, WorkersListenerAndInstructorTogether) {
     CountingSpeech speech;
     CountingMessages messages;
     set_speech_backend(&speech);
+    std::atomic<int> console_lines{0};
+    set_console_sink([&console_lines](const std::string&) { ++console_lines; });
     std::atomic<int> appended{0};
     {
         MainWindow window;
@@ -138,6 +141,8 @@ TEST(SessionStressTest, WorkersListenerAndInstructorTogether) {
         QCoreApplication::processEvents();
     }
     set_speech_backend(nullptr);
+    set_console_sink({});
+    EXPECT_GT(console_lines.load(), 0); // the invalid results were reported
     EXPECT_GT(appended.load(), 1000);
     EXPECT_GT(speech.count.load(), 1000);
 }
