@@ -41,11 +41,12 @@ std::string plain_layout(const std::string& digits, int exponent) {
 std::string exponent_layout(const std::string& digits, int exponent) {
     std::string text = digits.substr(0, 1);
     if (digits.size() > 1) {
-        text += "." + digits.substr(1);
+        text += '.';
+        text.append(digits, 1);
     }
     std::string power = std::to_string(std::abs(exponent));
     if (power.size() < 2) {
-        power.insert(0, "0");
+        power.insert(power.begin(), '0');
     }
     return text + (exponent < 0 ? "e-" : "e+") + power;
 }

@@ -4,22 +4,28 @@ target_sources(tarn_voice PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/audio_queue.cpp ${CMAKE_CURRENT_LIST_DIR}/audio_queue.h
     ${CMAKE_CURRENT_LIST_DIR}/vosk_library.cpp ${CMAKE_CURRENT_LIST_DIR}/vosk_library.h
     ${CMAKE_CURRENT_LIST_DIR}/recognizer.cpp ${CMAKE_CURRENT_LIST_DIR}/recognizer.h
-    ${CMAKE_CURRENT_LIST_DIR}/microphone.cpp ${CMAKE_CURRENT_LIST_DIR}/microphone.h
+    ${CMAKE_CURRENT_LIST_DIR}/microphone.h
     ${CMAKE_CURRENT_LIST_DIR}/listen_loop.cpp ${CMAKE_CURRENT_LIST_DIR}/listen_loop.h)
 
-find_package(PkgConfig QUIET)
-if(PkgConfig_FOUND)
-    pkg_check_modules(PORTAUDIO QUIET IMPORTED_TARGET portaudio-2.0)
-endif()
-if(TARGET PkgConfig::PORTAUDIO)
-    target_link_libraries(tarn_voice PUBLIC PkgConfig::PORTAUDIO)
+option(TARNSIM_WITH_PORTAUDIO "Capture the microphone through PortAudio" ON)
+if(NOT TARNSIM_WITH_PORTAUDIO)
+    target_sources(tarn_voice PRIVATE ${CMAKE_CURRENT_LIST_DIR}/microphone_unavailable.cpp)
 else()
-    # vcpkg and PortAudio's own CMake package.
-    find_package(portaudio CONFIG REQUIRED)
-    if(TARGET portaudio_static)
-        target_link_libraries(tarn_voice PUBLIC portaudio_static)
+    target_sources(tarn_voice PRIVATE ${CMAKE_CURRENT_LIST_DIR}/microphone.cpp)
+    find_package(PkgConfig QUIET)
+    if(PkgConfig_FOUND)
+        pkg_check_modules(PORTAUDIO QUIET IMPORTED_TARGET portaudio-2.0)
+    endif()
+    if(TARGET PkgConfig::PORTAUDIO)
+        target_link_libraries(tarn_voice PUBLIC PkgConfig::PORTAUDIO)
     else()
-        target_link_libraries(tarn_voice PUBLIC portaudio)
+        # vcpkg and PortAudio's own CMake package.
+        find_package(portaudio CONFIG REQUIRED)
+        if(TARGET portaudio_static)
+            target_link_libraries(tarn_voice PUBLIC portaudio_static)
+        else()
+            target_link_libraries(tarn_voice PUBLIC portaudio)
+        endif()
     endif()
 endif()
 target_link_libraries(tarn_voice PUBLIC ${CMAKE_DL_LIBS})

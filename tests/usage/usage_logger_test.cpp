@@ -33,6 +33,11 @@ protected:
         std::ifstream in(file, std::ios::binary);
         std::vector<std::string> out;
         for (std::string line; std::getline(in, line);) {
+#ifdef _WIN32
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+#endif
             out.push_back(line);
         }
         return out;
