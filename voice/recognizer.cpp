@@ -2,6 +2,7 @@
 
 #include "support/console.h"
 #include "voice/audio_queue.h"
+#include "voice/model_path.h"
 
 #include <climits>
 #include <stdexcept>
@@ -55,7 +56,7 @@ std::string display_path(const std::filesystem::path& path) {
 std::unique_ptr<Recognizer> load(const std::filesystem::path& model_path,
                                  const VoskLoader& load_library) {
     const VoskApi& api = load_library();
-    VoskModel* model = api.model_new(model_path.string().c_str());
+    VoskModel* model = api.model_new(model_path_argument(model_path).c_str());
     if (!model) {
         throw std::runtime_error("cannot load the model in " + display_path(model_path));
     }

@@ -1,11 +1,6 @@
+#include "support/windows_api.h"
 #include "voice/speech_process.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -13,7 +8,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-#include <windows.h>
 
 namespace tarn {
 

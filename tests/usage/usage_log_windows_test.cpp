@@ -2,13 +2,11 @@
 // and one append per record that another program may share.
 #ifdef _WIN32
 
+#include "support/windows_api.h"
 #include "usage/append_file.h"
 #include "usage/record_encoding_windows.h"
 #include "usage/usage_logger.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -18,7 +16,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include <windows.h>
 
 namespace tarn {
 namespace {

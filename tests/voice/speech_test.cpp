@@ -261,7 +261,8 @@ TEST_F(SpeechChildTest, TextReachesTheChildOnlyAsStandardInput) {
         std::string expected = text;
         std::erase(expected, '"');
         EXPECT_EQ(recording.input, expected);
-        ASSERT_EQ(recording.arguments.size(), 2u) << text << ::testing::PrintToString(recording.arguments);
+        ASSERT_EQ(recording.arguments.size(), 2u)
+            << text << ::testing::PrintToString(recording.arguments);
         EXPECT_EQ(recording.arguments[1], "male-voice");
         auto descriptors = recording.descriptors;
         EXPECT_EQ(descriptors.erase(0), 1u) << text;

@@ -2,12 +2,10 @@
 // was started and what it read (tests/voice/fake_powershell).
 #if defined(_WIN32) && defined(TARNSIM_FAKE_POWERSHELL_DIR)
 
+#include "support/windows_api.h"
 #include "voice/speech.h"
 #include "voice/speech_process.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -21,7 +19,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include <windows.h>
 #include <winternl.h>
 
 namespace tarn {

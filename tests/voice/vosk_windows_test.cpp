@@ -3,18 +3,15 @@
 #ifdef _WIN32
 
 #include "support/console.h"
+#include "support/windows_api.h"
 #include "voice/recognizer.h"
 #include "voice/vosk_library.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include <windows.h>
 
 namespace tarn {
 namespace {

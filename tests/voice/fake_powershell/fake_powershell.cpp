@@ -9,15 +9,13 @@
 //   <pid>.done         last, once everything above is complete.
 // When TARNSIM_FAKE_POWERSHELL_GATE names a file, it waits for that file to exist before it
 // reads its standard input, so that a test can hold it while the caller goes on.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
+#include "support/windows_api.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
-#include <windows.h>
 
 namespace {
 
