@@ -221,11 +221,12 @@ void TarnwickSimApp::load_scenario() {
     if (services_.usage_logger) {
         services_.usage_logger->log_scenario_started(name, services_.agency_name);
     }
-    append_output("\n========== SCENARIO START ==========\n");
-    append_output("DISPATCH: " + dispatch + "\n");
+    std::vector<std::string> lines{"\n========== SCENARIO START ==========\n",
+                                   "DISPATCH: " + dispatch + "\n"};
     if (!notes_text.empty()) {
-        append_output("[INSTRUCTOR NOTES]: " + notes_text + "\n");
+        lines.push_back("[INSTRUCTOR NOTES]: " + notes_text + "\n");
     }
+    append_outputs(lines);
     speak_monitor(dispatch);
 }
 
@@ -589,13 +590,24 @@ void TarnwickSimApp::handle_utterance(const std::string& raw, bool is_json) {
 }
 
 void TarnwickSimApp::append_output(const std::string& text) {
+    append_outputs({text});
+}
+
+// Several appends in one edit: the transcript lays out and scrolls once.
+void TarnwickSimApp::append_outputs(const std::vector<std::string>& texts) {
+    QString joined;
+    for (const std::string& text : texts) {
+        joined += QString::fromStdString(text);
+    }
     QTextCursor cursor(ui_.output->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(QString::fromStdString(text));
+    cursor.insertText(joined);
     QScrollBar* bar = ui_.output->verticalScrollBar();
     bar->setValue(bar->maximum());
     if (on_transcript_append) {
-        on_transcript_append(text);
+        for (const std::string& text : texts) {
+            on_transcript_append(text);
+        }
     }
 }
 

@@ -111,6 +111,7 @@ public:
     // Inserts `text` at the very end of the transcript and brings the end into view.
     // GUI thread only; workers post it.
     void append_output(const std::string& text);
+    void append_outputs(const std::vector<std::string>& texts);
 
     // Sees every transcript append, exactly as appended (tests, rehearsal console).
     std::function<void(const std::string&)> on_transcript_append;

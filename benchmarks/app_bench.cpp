@@ -12,9 +12,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -54,30 +61,62 @@ struct Harness {
 };
 
 const char* const UTTERANCE = "okay sir can you tell me what medications you take every day";
+// What the chest-pain patient answers to it.
+const char* const ANSWER =
+    "Lisinopril and atorvastatin. And, uh, I took a Viagra last night. Don't tell my wife.";
 
-// Recogniser final result -> the first speak() call has returned, with the real backend.
+// Waits, outside the timed part, until the speech children this thread started have ended
+// and been reaped, so that each iteration starts on a quiet machine instead of beside the
+// synthesizers of all the iterations before it.
+void wait_for_speech_children() {
+    const std::string children = "/proc/self/task/" + std::to_string(gettid()) + "/children";
+    for (int waited_ms = 0; waited_ms < 30000; ++waited_ms) {
+        std::ifstream list(children);
+        if (!list || list.peek() == std::ifstream::traits_type::eof()) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+double median_of(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+template <typename Step> double microseconds_of(Step step) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// Recogniser final result -> the first speak() call has returned, with the real backend,
+// taken in turns with its floor: the same synthesizer started directly with the same text.
+// Turns alternate so that a change in the machine's load hits both; each figure is the
+// median of its turns (counters app_us and floor_us).
 void BM_FinalResultToFirstSpeak(benchmark::State& state) {
     tarn::set_speech_backend(nullptr);
     Harness harness;
     harness.start("911_chest_pain_01");
+    tarn::ProcessSpeechBackend floor_backend(tarn::default_synthesizer_command());
     const std::string result = std::string(R"({"text": ")") + UTTERANCE + "\"}";
+    std::vector<double> app_us;
+    std::vector<double> floor_us;
     for (auto _ : state) {
-        harness.app->handle_final_result(result);
+        app_us.push_back(microseconds_of([&] { harness.app->handle_final_result(result); }));
         state.PauseTiming();
         QCoreApplication::processEvents();
+        wait_for_speech_children();
+        floor_us.push_back(microseconds_of([&] { floor_backend.say(ANSWER, "male"); }));
+        wait_for_speech_children();
         state.ResumeTiming();
     }
+    state.counters["app_us"] = median_of(app_us);
+    state.counters["floor_us"] = median_of(floor_us);
 }
-BENCHMARK(BM_FinalResultToFirstSpeak)->Unit(benchmark::kMicrosecond);
-
-// Floor: starting the same synthesizer directly.
-void BM_SpawnSynthesizerFloor(benchmark::State& state) {
-    tarn::ProcessSpeechBackend backend(tarn::default_synthesizer_command());
-    for (auto _ : state) {
-        backend.say("Lisinopril and atorvastatin.", "male");
-    }
-}
-BENCHMARK(BM_SpawnSynthesizerFloor)->Unit(benchmark::kMicrosecond);
+// Each turn waits out its synthesizer (about 0.2 s), hence a fixed count.
+BENCHMARK(BM_FinalResultToFirstSpeak)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 void BM_InterpretUtterance(benchmark::State& state) {
     for (auto _ : state) {
@@ -95,13 +134,18 @@ void BM_OneFindPassFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_OneFindPassFloor);
 
-// Start of a shipped scenario, through the refreshed monitor row and the transcript.
+// Start of a shipped scenario, through the refreshed monitor row and the transcript. Each
+// Start begins on an empty transcript: what a longer transcript costs has its own figure
+// (BM_TranscriptAppend), and thousands of Starts in one transcript are no classroom's.
 void BM_StartShippedScenario(benchmark::State& state) {
     Silent silent;
     tarn::set_speech_backend(&silent);
     Harness harness;
     for (auto _ : state) {
         harness.start("911_welfare_check_elderly_01");
+        state.PauseTiming();
+        harness.app->ui().output->clear();
+        state.ResumeTiming();
     }
     tarn::set_speech_backend(nullptr);
 }
