@@ -2,8 +2,6 @@
 #include "app/widget_style.h"
 
 #include <QApplication>
-#include <cstdio>
-#include <cstdlib>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -12,11 +10,6 @@ int main(int argc, char* argv[]) {
     if (!program) {
         return 0;
     }
-    int status = application.exec();
-    // Closing has written the close record; the timed workers stop at once. The listen
-    // worker may still be inside the model load, which cannot be interrupted: end the
-    // process now rather than run library destructors under it.
-    program.reset();
-    std::fflush(nullptr);
-    std::_Exit(status);
+    const int status = application.exec();
+    tarn::end_program(*program, status);
 }

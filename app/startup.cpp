@@ -7,6 +7,9 @@
 #include "support/clock.h"
 #include "voice/listen_loop.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace tarn {
 
 std::optional<Program> start_program(const StartupOptions& options) {
@@ -57,13 +60,30 @@ std::optional<Program> start_program(const StartupOptions& options) {
     services.session_start_time = session_start_time;
     services.start_workers = options.start_workers;
     services.audio_queue = program.audio_queue;
-    std::filesystem::path model = resources / MODEL_FOLDER_NAME;
-    services.listen_seams = [model](AudioQueue& queue) { return vosk_listen_seams(queue, model); };
+    if (options.tick_interval) {
+        services.tick_interval = *options.tick_interval;
+    }
+    if (options.listen_seams) {
+        services.listen_seams = options.listen_seams;
+    } else {
+        std::filesystem::path model = resources / MODEL_FOLDER_NAME;
+        services.listen_seams = [model](AudioQueue& queue) {
+            return vosk_listen_seams(queue, model);
+        };
+    }
     program.app = std::make_unique<TarnwickSimApp>(program.root.get(), std::move(services));
     if (!options.show_splash) {
         program.root->show();
     }
     return program;
+}
+
+void end_program(Program& program, int status) {
+    // Closing has written the close record; the timed workers stop at once and the listen
+    // worker is cut loose.
+    { const Program ending = std::move(program); }
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 } // namespace tarn

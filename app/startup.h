@@ -6,7 +6,9 @@
 #include "support/clock.h"
 #include "usage/usage_logger.h"
 #include "voice/audio_queue.h"
+#include "voice/listen_loop.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,6 +26,9 @@ struct StartupOptions {
     bool start_workers = true;
     // Called with the usage log before the launch record is written.
     std::function<void(UsageLogger&)> on_logger_created;
+    std::optional<std::chrono::milliseconds> tick_interval; // default: one second
+    // The listen worker's recogniser and microphone; default: the model folder's.
+    std::function<ListenSeams(AudioQueue&)> listen_seams;
 };
 
 // Everything start-up builds, in the order it must be torn down (last member first).
@@ -40,5 +45,10 @@ struct Program {
 // start time, agreement, main window (hidden behind the splash), application object.
 // Returns nothing when the agreement is declined. Needs a QApplication.
 std::optional<Program> start_program(const StartupOptions& options);
+
+// After the event loop: tears the program down and ends the process with `status`. The
+// listen worker may still be inside the model load, which cannot be interrupted, so the
+// process ends without running library destructors under it.
+[[noreturn]] void end_program(Program& program, int status);
 
 } // namespace tarn
