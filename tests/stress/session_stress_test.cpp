@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -96,6 +97,7 @@ TEST(SessionStressTest, WorkersListenerAndInstructorTogether) {
         app.on_transcript_append = [&appended](const std::string&) { ++appended; };
 
         std::atomic<bool> done{false};
+        std::atomic<int> utterances_handled{0};
         std::thread listener([&] {
             const char* utterances[] = {"what is wrong",
                                         "check your pulse",
@@ -108,6 +110,7 @@ TEST(SessionStressTest, WorkersListenerAndInstructorTogether) {
             for (int i = 0; i < 3000 && !done.load(); ++i) {
                 app.handle_heard_text(utterances[i % std::size(utterances)]);
                 app.handle_final_result(i % 7 ? R"({"text": "check your pulse ox"})" : "not json");
+                utterances_handled += 2;
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         });
@@ -139,6 +142,10 @@ TEST(SessionStressTest, WorkersListenerAndInstructorTogether) {
         done = true;
         listener.join();
         QCoreApplication::processEvents();
+        std::printf("stress: 60 rounds of the instructor's operations, %d utterances, %d "
+                    "transcript appends, %d speak calls, %d console lines\n",
+                    utterances_handled.load(), appended.load(), speech.count.load(),
+                    console_lines.load());
     }
     set_speech_backend(nullptr);
     set_console_sink({});

@@ -5,6 +5,7 @@
 // status other than 0.
 #include <QProcess>
 #include <QStringList>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -28,10 +29,15 @@ std::string last_line(const fs::path& file) {
     return last;
 }
 
-class ShutdownTest : public ::testing::TestWithParam<const char*> {};
+struct WorkerState {
+    const char* name; // as shutdown_probe takes it
+    const char* description;
+};
+
+class ShutdownTest : public ::testing::TestWithParam<WorkerState> {};
 
 TEST_P(ShutdownTest, ClosingEndsTheProgramAtOnceWithStatusZero) {
-    const std::string state = GetParam();
+    const std::string state = GetParam().name;
     for (int run = 0; run < RUNS_PER_STATE; ++run) {
         const fs::path app_dir =
             fs::path(TARNSIM_TEST_BINARY_DIR) / ("shutdown_" + state + "_" + std::to_string(run));
@@ -40,7 +46,7 @@ TEST_P(ShutdownTest, ClosingEndsTheProgramAtOnceWithStatusZero) {
         const int delay_ms = run % 5 * 3; // 0 to 12 ms after the state is reached
 
         QProcess probe;
-        probe.setProcessChannelMode(QProcess::ForwardedChannels);
+        probe.setProcessChannelMode(QProcess::MergedChannels);
         probe.start(TARNSIM_SHUTDOWN_PROBE,
                     {TARNSIM_RESOURCE_DIR, QString::fromStdString(app_dir.string()),
                      QString::fromStdString(state), QString::number(delay_ms)});
@@ -50,17 +56,26 @@ TEST_P(ShutdownTest, ClosingEndsTheProgramAtOnceWithStatusZero) {
             probe.kill();
             probe.waitForFinished();
         }
-        ASSERT_TRUE(ended) << state << " run " << run << " did not end after the close";
-        ASSERT_EQ(probe.exitStatus(), QProcess::NormalExit) << state << " run " << run;
-        ASSERT_EQ(probe.exitCode(), 0) << state << " run " << run;
+        const std::string output = probe.readAll().toStdString();
+        ASSERT_TRUE(ended) << state << " run " << run << " did not end after the close\n" << output;
+        ASSERT_EQ(probe.exitStatus(), QProcess::NormalExit) << state << " run " << run << "\n"
+                                                            << output;
+        ASSERT_EQ(probe.exitCode(), 0) << state << " run " << run << "\n" << output;
         EXPECT_NE(last_line(app_dir / "logs" / "usage_log.txt").find("APP CLOSED"),
                   std::string::npos)
             << state << " run " << run;
         fs::remove_all(app_dir);
     }
+    std::printf("shutdown: %d runs closed while %s, each ended with status 0\n", RUNS_PER_STATE,
+                GetParam().description);
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkerStates, ShutdownTest,
-                         ::testing::Values("sleeping", "ticking", "audio", "model"));
+INSTANTIATE_TEST_SUITE_P(
+    WorkerStates, ShutdownTest,
+    ::testing::Values(WorkerState{"sleeping", "the timed workers slept"},
+                      WorkerState{"ticking", "a trauma scenario ticked every millisecond"},
+                      WorkerState{"audio", "the listen worker waited for audio"},
+                      WorkerState{"model", "a model load was under way"}),
+    [](const ::testing::TestParamInfo<WorkerState>& info) { return info.param.name; });
 
 } // namespace
