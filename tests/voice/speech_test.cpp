@@ -123,6 +123,23 @@ std::string read_file(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// A /proc file, or nothing when its process has gone meanwhile: a stream would throw on
+// that read error, and processes come and go all the time on a busy machine.
+std::string read_proc_file(const fs::path& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return n < 0 ? std::string() : text;
+}
+
 // Children of this process, alive or zombie, as pid and state letter.
 std::map<pid_t, char> children_of_this_process() {
     std::map<pid_t, char> children;
@@ -132,7 +149,7 @@ std::map<pid_t, char> children_of_this_process() {
         if (name.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
-        const std::string stat = read_file(entry.path() / "stat");
+        const std::string stat = read_proc_file(entry.path() / "stat");
         const auto name_end = stat.rfind(')');
         if (name_end == std::string::npos) {
             continue;
