@@ -1,3 +1,4 @@
+#include "scenario/catalogue.h"
 #include "support/code_page_windows.h"
 #include "voice/model_path.h"
 
@@ -33,8 +34,7 @@ std::string model_path_argument(const std::filesystem::path& folder) {
     }
     // No narrow name reaches this folder (short names switched off on its volume): the
     // library is given the UTF-8 name, fails to open it and the failure is reported.
-    const std::u8string text = folder.u8string();
-    return std::string(text.begin(), text.end());
+    return path_to_utf8(folder);
 }
 
 } // namespace tarn

@@ -1,5 +1,6 @@
 #include "voice/recognizer.h"
 
+#include "scenario/catalogue.h"
 #include "support/console.h"
 #include "voice/audio_queue.h"
 #include "voice/model_path.h"
@@ -48,17 +49,12 @@ private:
     VoskRecognizer* recognizer_;
 };
 
-std::string display_path(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 std::unique_ptr<Recognizer> load(const std::filesystem::path& model_path,
                                  const VoskLoader& load_library) {
     const VoskApi& api = load_library();
     VoskModel* model = api.model_new(model_path_argument(model_path).c_str());
     if (!model) {
-        throw std::runtime_error("cannot load the model in " + display_path(model_path));
+        throw std::runtime_error("cannot load the model in " + path_to_utf8(model_path));
     }
     VoskRecognizer* recognizer = api.recognizer_new(model, static_cast<float>(SAMPLE_RATE));
     if (!recognizer) {
@@ -78,10 +74,10 @@ std::unique_ptr<Recognizer> init_vosk(const std::filesystem::path& model_path) {
 std::unique_ptr<Recognizer> init_vosk(const std::filesystem::path& model_path,
                                       const VoskLoader& load_library) {
     try {
-        console_line("Loading model from: " + display_path(model_path));
+        console_line("Loading model from: " + path_to_utf8(model_path));
         std::error_code error;
         if (!std::filesystem::exists(model_path, error) && !error) {
-            console_line("ERROR: Model path does not exist: " + display_path(model_path));
+            console_line("ERROR: Model path does not exist: " + path_to_utf8(model_path));
             return nullptr;
         }
         auto recognizer = load(model_path, load_library);

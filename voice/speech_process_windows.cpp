@@ -1,3 +1,4 @@
+#include "support/environment_windows.h"
 #include "support/windows_api.h"
 #include "voice/speech_process.h"
 
@@ -69,16 +70,6 @@ std::wstring widen(std::string_view utf8) {
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
     return wide;
-}
-
-std::wstring environment_variable(const wchar_t* name) {
-    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    if (size == 0) {
-        return {};
-    }
-    std::wstring value(size, L'\0');
-    value.resize(GetEnvironmentVariableW(name, value.data(), size));
-    return value;
 }
 
 bool is_file(const std::wstring& path) {

@@ -2,6 +2,7 @@
 // was started and what it read (tests/voice/fake_powershell).
 #if defined(_WIN32) && defined(TARNSIM_FAKE_POWERSHELL_DIR)
 
+#include "support/environment_windows.h"
 #include "support/windows_api.h"
 #include "voice/speech.h"
 #include "voice/speech_process.h"
@@ -44,16 +45,6 @@ std::string read_file(const fs::path& file) {
     std::stringstream content;
     content << in.rdbuf();
     return content.str();
-}
-
-std::wstring environment_variable(const wchar_t* name) {
-    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    if (size == 0) {
-        return {};
-    }
-    std::wstring value(size, L'\0');
-    value.resize(GetEnvironmentVariableW(name, value.data(), size));
-    return value;
 }
 
 // The handles this process holds. Wine reports none through GetProcessHandleCount, so the

@@ -9,6 +9,7 @@
 //   <pid>.done         last, once everything above is complete.
 // When TARNSIM_FAKE_POWERSHELL_GATE names a file, it waits for that file to exist before it
 // reads its standard input, so that a test can hold it while the caller goes on.
+#include "support/environment_windows.h"
 #include "support/windows_api.h"
 
 #include <chrono>
@@ -20,16 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::wstring environment_variable(const wchar_t* name) {
-    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-    if (size == 0) {
-        return {};
-    }
-    std::wstring value(size, L'\0');
-    value.resize(GetEnvironmentVariableW(name, value.data(), size));
-    return value;
-}
+using tarn::environment_variable;
 
 std::string utf8(const std::wstring& wide) {
     if (wide.empty()) {
