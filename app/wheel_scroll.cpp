@@ -29,6 +29,9 @@ QScrollArea* make_vertical_scroll_area(QWidget* content, QWidget* parent) {
     area->setFocusPolicy(Qt::NoFocus);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The content takes the viewport's width, whatever its own minimum: what does not fit
+    // is clipped by the element itself rather than widening the page.
+    content->setSizePolicy(QSizePolicy::Ignored, content->sizePolicy().verticalPolicy());
     area->setWidgetResizable(true);
     area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     area->setWidget(content);
