@@ -4,6 +4,7 @@
 #include "app/wheel_scroll.h"
 #include "app/widget_style.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -165,6 +166,24 @@ private:
     QVBoxLayout* layout_;
 };
 
+// Raises the panel whenever the main window is activated, so that a click on the main
+// window never buries the panel, whatever the window manager makes of transient windows.
+class KeepAboveMainWindow : public QObject {
+public:
+    explicit KeepAboveMainWindow(QWidget* panel) : QObject(panel), panel_(panel) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && panel_->isVisible()) {
+            panel_->raise();
+        }
+        return false;
+    }
+
+private:
+    QWidget* panel_;
+};
+
 } // namespace
 
 QWidget* build_instructor_panel(TarnwickSimApp& app, QWidget* main_window) {
@@ -195,6 +214,7 @@ QWidget* build_instructor_panel(TarnwickSimApp& app, QWidget* main_window) {
     auto* window_layout = new QVBoxLayout(window);
     window_layout->setContentsMargins(0, 0, 0, 0);
     window_layout->addWidget(area);
+    main_window->installEventFilter(new KeepAboveMainWindow(window));
     return window;
 }
 
