@@ -166,8 +166,8 @@ private:
     QVBoxLayout* layout_;
 };
 
-// Raises the panel whenever the main window is activated, so that a click on the main
-// window never buries the panel, whatever the window manager makes of transient windows.
+// Raises the panel whenever the main window is activated, for window managers that do
+// not keep transient windows above their parent.
 class KeepAboveMainWindow : public QObject {
 public:
     explicit KeepAboveMainWindow(QWidget* panel) : QObject(panel), panel_(panel) {}
@@ -187,7 +187,10 @@ private:
 } // namespace
 
 QWidget* build_instructor_panel(TarnwickSimApp& app, QWidget* main_window) {
-    auto* window = new QWidget(main_window, Qt::Window);
+    // A dialog-type window is transient for the main window, which window managers keep
+    // above it; it is not modal, and keeps the buttons of an ordinary window.
+    auto* window = new QWidget(main_window, Qt::Dialog | Qt::WindowMinMaxButtonsHint |
+                                                Qt::WindowCloseButtonHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName("instructorPanel");
     window->setWindowTitle("Instructor Panel");

@@ -253,6 +253,7 @@ TEST_F(InstructorPanelTest, PanelsStayAboveTheMainWindowWhenItIsActivated) {
     for (int i = 0; i < 2; ++i) {
         ASSERT_NE(panels[i]->windowHandle(), nullptr);
         EXPECT_EQ(panels[i]->windowHandle()->transientParent(), window_->windowHandle());
+        EXPECT_EQ(panels[i]->windowType(), Qt::Dialog) << "transient for window managers";
         EXPECT_FALSE(panels[i]->isModal());
         panels[i]->installEventFilter(&recorders[i]);
     }
