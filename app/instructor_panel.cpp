@@ -4,6 +4,7 @@
 #include "app/wheel_scroll.h"
 #include "app/widget_style.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -165,10 +166,31 @@ private:
     QVBoxLayout* layout_;
 };
 
+// Raises the panel whenever the main window is activated, for window managers that do
+// not keep transient windows above their parent.
+class KeepAboveMainWindow : public QObject {
+public:
+    explicit KeepAboveMainWindow(QWidget* panel) : QObject(panel), panel_(panel) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && panel_->isVisible()) {
+            panel_->raise();
+        }
+        return false;
+    }
+
+private:
+    QWidget* panel_;
+};
+
 } // namespace
 
 QWidget* build_instructor_panel(TarnwickSimApp& app, QWidget* main_window) {
-    auto* window = new QWidget(main_window, Qt::Window);
+    // A dialog-type window is transient for the main window, which window managers keep
+    // above it; it is not modal, and keeps the buttons of an ordinary window.
+    auto* window = new QWidget(main_window, Qt::Dialog | Qt::WindowMinMaxButtonsHint |
+                                                Qt::WindowCloseButtonHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName("instructorPanel");
     window->setWindowTitle("Instructor Panel");
@@ -195,6 +217,7 @@ QWidget* build_instructor_panel(TarnwickSimApp& app, QWidget* main_window) {
     auto* window_layout = new QVBoxLayout(window);
     window_layout->setContentsMargins(0, 0, 0, 0);
     window_layout->addWidget(area);
+    main_window->installEventFilter(new KeepAboveMainWindow(window));
     return window;
 }
 

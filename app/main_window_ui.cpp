@@ -1,5 +1,6 @@
 #include "app/main_window_ui.h"
 
+#include "app/fitting_label.h"
 #include "app/logo.h"
 #include "app/wheel_scroll.h"
 #include "app/widget_style.h"
@@ -50,8 +51,11 @@ QLabel* add_logo(QVBoxLayout* layout, QWidget* parent, const std::filesystem::pa
     return logo;
 }
 
-QLabel* monitor_label(QWidget* parent) {
-    auto* label = new QLabel(parent);
+// The ECG text can be longer than the window is wide: it gives way first, so that the
+// numbers stay readable.
+QLabel* monitor_label(QWidget* parent, bool is_ecg) {
+    auto* label = new FittingLabel(parent, is_ecg ? FittingLabel::Squeeze::First
+                                                  : FittingLabel::Squeeze::LastResort);
     label->setFont(named_font("Consolas", 14));
     return label;
 }
@@ -65,7 +69,7 @@ QFrame* monitor_row(QWidget* parent, MainWindowUi& ui) {
     layout->setSpacing(20);
     const char* names[] = {"pulse_var", "bp_var", "bgl_var", "spo2_var", "etco2_var", "ecg_var"};
     for (std::size_t i = 0; i < ui.monitor.size(); ++i) {
-        ui.monitor[i] = monitor_label(row);
+        ui.monitor[i] = monitor_label(row, i + 1 == ui.monitor.size());
         ui.monitor[i]->setObjectName(names[i]);
         layout->addWidget(ui.monitor[i]);
     }
@@ -87,13 +91,16 @@ void add_monitor_frame(QVBoxLayout* layout, QWidget* parent, MainWindowUi& ui) {
     inner->addWidget(title, 0, Qt::AlignHCenter);
     inner->addWidget(monitor_row(frame, ui));
 
-    ui.monitor_placeholder = new QLabel("MONITOR DISPLAY", frame);
-    ui.monitor_placeholder->setObjectName("monitor_placeholder");
-    ui.monitor_placeholder->setFont(named_font("Consolas", 16));
-    set_colours(ui.monitor_placeholder, "green", "black");
-    ui.monitor_placeholder->setAlignment(Qt::AlignCenter);
-    ui.monitor_placeholder->setFixedSize(char_width(ui.monitor_placeholder, 60),
-                                         line_height(ui.monitor_placeholder, 6));
+    // Sixty characters wide where the window allows, narrower in a narrower window.
+    auto* placeholder = new FittingLabel(frame, FittingLabel::Squeeze::First);
+    placeholder->setText("MONITOR DISPLAY");
+    placeholder->setObjectName("monitor_placeholder");
+    placeholder->setFont(named_font("Consolas", 16));
+    set_colours(placeholder, "green", "black");
+    placeholder->setAlignment(Qt::AlignCenter);
+    placeholder->set_preferred_width(char_width(placeholder, 60));
+    placeholder->setFixedHeight(line_height(placeholder, 6));
+    ui.monitor_placeholder = placeholder;
     inner->addSpacing(5);
     inner->addWidget(ui.monitor_placeholder, 0, Qt::AlignHCenter);
     inner->addSpacing(5);
@@ -164,6 +171,8 @@ void add_transcript(QVBoxLayout* layout, QWidget* parent, MainWindowUi& ui) {
     ui.output->setObjectName("output");
     ui.output->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui.output->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui.output->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    ui.output->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     int frame = 2 * ui.output->frameWidth() + 8;
     ui.output->setFixedHeight(line_height(ui.output, 10) + frame);
     auto* row = new QHBoxLayout;

@@ -29,6 +29,9 @@ QScrollArea* make_vertical_scroll_area(QWidget* content, QWidget* parent) {
     area->setFocusPolicy(Qt::NoFocus);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The content takes the viewport's width, whatever its own minimum: what does not fit
+    // is clipped by the element itself rather than widening the page.
+    content->setSizePolicy(QSizePolicy::Ignored, content->sizePolicy().verticalPolicy());
     area->setWidgetResizable(true);
     area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     area->setWidget(content);
@@ -38,6 +41,24 @@ QScrollArea* make_vertical_scroll_area(QWidget* content, QWidget* parent) {
 WheelRouter::WheelRouter(Target target, QObject* parent)
     : QObject(parent), target_(std::move(target)) {}
 
+QAbstractScrollArea* inner_scroller(QWidget* under_cursor, const QScrollArea* page) {
+    for (QWidget* w = under_cursor; w != nullptr && w != page; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+            return area;
+        }
+        if (w->isWindow()) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
+bool can_scroll(const QAbstractScrollArea* area, int delta) {
+    const QScrollBar* bar = area->verticalScrollBar();
+    return (delta > 0 && bar->value() > bar->minimum()) ||
+           (delta < 0 && bar->value() < bar->maximum());
+}
+
 bool WheelRouter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Wheel) {
         return false;
@@ -46,7 +67,13 @@ bool WheelRouter::eventFilter(QObject* watched, QEvent* event) {
     if (widget == nullptr) {
         return false;
     }
-    scroll_by_wheel(target_(widget), static_cast<QWheelEvent*>(event)->angleDelta().y());
+    int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+    QScrollArea* page = target_(widget);
+    QAbstractScrollArea* inner = inner_scroller(widget, page);
+    if (inner != nullptr && can_scroll(inner, delta)) {
+        return false; // the widget scrolls itself
+    }
+    scroll_by_wheel(page, delta);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <functional>
 
+class QAbstractScrollArea;
 class QScrollArea;
 class QWidget;
 
@@ -19,8 +20,18 @@ void scroll_by_wheel(QScrollArea* area, int delta);
 // sideways) and stays at the top when it is shorter than the viewport.
 QScrollArea* make_vertical_scroll_area(QWidget* content, QWidget* parent);
 
-// Application-wide wheel handling: a wheel turn over any window of the program is
-// consumed and scrolls the area that `target` picks for the widget under the cursor.
+// The scrolling widget nearest to the one under the cursor (the transcript, an open
+// drop-down list) inside the page `page`, or null when there is none.
+QAbstractScrollArea* inner_scroller(QWidget* under_cursor, const QScrollArea* page);
+
+// Whether a wheel turn of `delta` would still move `area`'s view.
+bool can_scroll(const QAbstractScrollArea* area, int delta);
+
+// Application-wide wheel handling. A wheel turn over a widget that scrolls by itself (the
+// transcript, an open drop-down list) scrolls that widget while it can still move in
+// that direction; otherwise, and over any other part of any window of the program, the
+// turn is consumed and scrolls the page that `target` picks for the widget under the
+// cursor.
 class WheelRouter : public QObject {
 public:
     using Target = std::function<QScrollArea*(QWidget* under_cursor)>;

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace tarn::testing {
 namespace {
@@ -228,6 +229,41 @@ TEST_F(InstructorPanelTest, WheelOverAPanelScrollsThatPanelOnly) {
     EXPECT_EQ(area->verticalScrollBar()->value(),
               std::min(2 * step, area->verticalScrollBar()->maximum()));
     EXPECT_EQ(app_->ui().scroll->verticalScrollBar()->value(), 0);
+}
+
+class RaiseRecorder : public QObject {
+public:
+    int raised = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        raised += event->type() == QEvent::ZOrderChange;
+        return false;
+    }
+};
+
+TEST_F(InstructorPanelTest, PanelsStayAboveTheMainWindowWhenItIsActivated) {
+    make_app();
+    window_->show();
+    app_->ui().instructor_panel_btn->click();
+    app_->ui().instructor_panel_btn->click();
+    auto panels = window_->findChildren<QWidget*>("instructorPanel");
+    ASSERT_EQ(panels.size(), 2);
+    RaiseRecorder recorders[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(panels[i]->windowHandle(), nullptr);
+        EXPECT_EQ(panels[i]->windowHandle()->transientParent(), window_->windowHandle());
+        EXPECT_EQ(panels[i]->windowType(), Qt::Dialog) << "transient for window managers";
+        EXPECT_FALSE(panels[i]->isModal());
+        panels[i]->installEventFilter(&recorders[i]);
+    }
+    panels[1]->hide();
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(window_.get(), &activate);
+    EXPECT_EQ(recorders[0].raised, 1);
+    EXPECT_EQ(recorders[1].raised, 0) << "a hidden panel is not brought back";
+    panels[0]->removeEventFilter(&recorders[0]);
+    panels[1]->removeEventFilter(&recorders[1]);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "app/wheel_scroll.h"
 #include "app_fixture.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QImage>
 #include <QPlainTextEdit>
@@ -120,6 +121,70 @@ TEST_F(MainWindowTest, WheelAnywhereScrollsTheContentByTenthsOfTheView) {
     EXPECT_EQ(bar->value(), std::min(2 * step, bar->maximum()));
     EXPECT_EQ(app_->ui().scroll->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(app_->ui().content->width(), app_->ui().scroll->viewport()->width());
+}
+
+void send_wheel(QWidget* target, int delta) {
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &wheel);
+}
+
+// The transcript and an open drop-down list scroll themselves while they can still move in
+// the wheel's direction; past their end the page scrolls by the page's rule.
+TEST_F(MainWindowTest, WheelScrollsTheTranscriptOrAnOpenListUntilItsEndThenThePage) {
+    for (int i = 0; i < 40; ++i) {
+        write_scenario("scenario_" + std::to_string(100 + i), "{}");
+    }
+    make_app();
+    window_->resize(1000, 500);
+    window_->show();
+    for (int i = 0; i < 60; ++i) {
+        app_->append_output("line " + std::to_string(i) + "\n");
+    }
+    QCoreApplication::processEvents();
+    QComboBox* list = app_->ui().scenario_combo;
+    QScrollBar* page = app_->ui().scroll->verticalScrollBar();
+    int step = app_->ui().scroll->viewport()->height() / 10;
+    ASSERT_GT(page->maximum(), step);
+    int page_start = page->maximum() / 2;
+
+    struct Case {
+        const char* what;
+        QAbstractScrollArea* inner;
+        bool at_bottom;
+        int delta;
+        bool inner_moves;
+    };
+    const Case cases[] = {
+        {"transcript at its end, wheel up", app_->ui().output, true, 120, true},
+        {"transcript at its end, wheel down", app_->ui().output, true, -120, false},
+        {"transcript at its top, wheel down", app_->ui().output, false, -120, true},
+        {"transcript at its top, wheel up", app_->ui().output, false, 120, false},
+        {"open list at its end, wheel up", list->view(), true, 120, true},
+        {"open list at its end, wheel down", list->view(), true, -120, false},
+        {"open list at its top, wheel up", list->view(), false, 120, false},
+    };
+    for (const Case& c : cases) {
+        // While a list is open, Qt hands wheel turns to it alone.
+        if (c.inner == list->view()) {
+            list->showPopup();
+        } else {
+            list->hidePopup();
+        }
+        QCoreApplication::processEvents();
+        QScrollBar* bar = c.inner->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << c.what;
+        bar->setValue(c.at_bottom ? bar->maximum() : 0);
+        page->setValue(page_start);
+        int before = bar->value();
+        send_wheel(c.inner->viewport(), c.delta);
+        EXPECT_EQ(bar->value() != before, c.inner_moves) << c.what;
+        int page_after = c.inner_moves ? page_start
+                                       : std::clamp(page_start + wheel_steps(c.delta) * step, 0,
+                                                    page->maximum());
+        EXPECT_EQ(page->value(), page_after) << c.what;
+    }
+    list->hidePopup();
 }
 
 } // namespace

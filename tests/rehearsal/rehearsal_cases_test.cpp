@@ -140,6 +140,39 @@ std::vector<fs::path> case_files() {
 INSTANTIATE_TEST_SUITE_P(Cases, RehearsalCaseTest, ::testing::ValuesIn(case_files()),
                          [](const auto& info) { return info.param.stem().string(); });
 
+// The catalogue is what the drop-down list offers, which is fixed at start-up: a file
+// removed afterwards stays listed, and starting it reports the missing file.
+TEST(RehearsalCatalogueTest, ListsTheDropDownEntriesNotTheFolderReadAfresh) {
+    qt_app();
+    fs::path root = fs::path(TARNSIM_TEST_BINARY_DIR) / "catalogue_removed";
+    fs::remove_all(root);
+    fs::create_directories(root / "resources" / "scenarios");
+    for (const char* name : {"first", "second"}) {
+        std::ofstream(root / "resources" / "scenarios" / (std::string(name) + ".json")) << "{}";
+    }
+    RehearsalOptions options;
+    options.resources = root / "resources";
+    options.app_dir = root / "app";
+    std::ostringstream out;
+    {
+        Rehearsal rehearsal(options, out);
+        fs::remove(root / "resources" / "scenarios" / "second.json");
+        std::ofstream(root / "resources" / "scenarios" / "third.json") << "{}";
+        out.str("");
+        rehearsal.run_line("catalogue");
+        rehearsal.run_line("select second");
+        rehearsal.run_line("start");
+        rehearsal.run_line("select third");
+    }
+    EXPECT_NE(out.str().find("CATALOGUE [\"first\",\"second\"]\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("BOX Error \"Scenario file not found:\\n"), std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("second.json\"\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("ERROR \"no scenario entry \\\"third\\\"\""), std::string::npos)
+        << out.str();
+    fs::remove_all(root);
+}
+
 // Every shipped scenario runs twenty simulated minutes without a fault.
 TEST(ShippedScenarioRehearsalTest, EachRunsTwentyMinutesWithoutAnError) {
     qt_app();

@@ -166,9 +166,7 @@ QWidget* Rehearsal::panel(const std::string& number) {
 }
 
 void Rehearsal::add_session_commands() {
-    commands_["catalogue"] = [this](const std::string&) {
-        out_.line("CATALOGUE", json_array(app().get_scenarios()));
-    };
+    commands_["catalogue"] = [this](const std::string&) { catalogue(); };
     commands_["select"] = [this](const std::string& name) { select(name); };
     commands_["start"] = [this](const std::string&) { press(app().root(), "Start"); };
     commands_["pause"] = [this](const std::string&) { press(app().root(), "Pause"); };
@@ -222,6 +220,16 @@ void Rehearsal::add_panel_commands() {
             window->close();
         }
     };
+}
+
+// What the instructor is offered: the drop-down list's entries, not the folder read afresh.
+void Rehearsal::catalogue() {
+    QComboBox* combo = app().ui().scenario_combo;
+    std::vector<std::string> entries;
+    for (int i = 0; i < combo->count(); ++i) {
+        entries.push_back(combo->itemText(i).toStdString());
+    }
+    out_.line("CATALOGUE", json_array(entries));
 }
 
 void Rehearsal::select(const std::string& name) {

@@ -56,6 +56,7 @@ private:
     void add_view_commands();
     void add_panel_commands();
 
+    void catalogue();
     void select(const std::string& name);
     void control(const std::string& entry);
     void wait(const std::string& seconds);
