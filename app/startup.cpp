@@ -2,8 +2,10 @@
 
 #include "app/agreement_dialog.h"
 #include "app/app_constants.h"
+#include "app/data_folder.h"
 #include "app/paths.h"
 #include "app/splash.h"
+#include "app/window_geometry.h"
 #include "support/clock.h"
 #include "voice/listen_loop.h"
 
@@ -27,8 +29,12 @@ std::optional<Program> start_program(const StartupOptions& options) {
     }
     std::filesystem::path resources = options.resource_root.value_or(resource_path(""));
     std::filesystem::path application_dir = options.app_dir.value_or(app_dir());
+    const bool app_dir_holds_data = options.app_dir || install_layout() != Layout::system;
+    const DataFolder logs =
+        choose_data_folder(application_dir, app_dir_holds_data,
+                           options.user_data_dir.value_or(user_data_dir()), "logs");
 
-    program.usage_logger = std::make_unique<UsageLogger>(application_dir / "logs");
+    program.usage_logger = std::make_unique<UsageLogger>(logs.path);
     if (options.on_logger_created) {
         options.on_logger_created(*program.usage_logger);
     }
@@ -72,6 +78,12 @@ std::optional<Program> start_program(const StartupOptions& options) {
         };
     }
     program.app = std::make_unique<TarnwickSimApp>(program.root.get(), std::move(services));
+    if (auto note = data_folder_note(logs, program.usage_logger->log_file())) {
+        program.app->append_output(*note);
+    }
+    if (options.settings) {
+        remember_geometry(program.root.get(), options.settings);
+    }
     if (!options.show_splash) {
         program.root->show();
     }

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+class QSettings;
+
 namespace tarn {
 
 struct StartupOptions {
@@ -21,6 +23,11 @@ struct StartupOptions {
     MessageSink* messages = nullptr;                    // null: real message boxes
     std::optional<std::filesystem::path> resource_root; // default: resource_path("")
     std::optional<std::filesystem::path> app_dir;       // default: app_dir()
+    // Where the usage log goes when the application directory cannot take it; default:
+    // user_data_dir().
+    std::optional<std::filesystem::path> user_data_dir;
+    // Where the main window's size and position are kept between runs; null: nowhere.
+    std::shared_ptr<QSettings> settings;
     bool show_agreement = true;
     bool show_splash = true;
     bool start_workers = true;
