@@ -1,9 +1,10 @@
 # The program's icon in the sizes that desktops look for, drawn from the logo's emblem by
 # tools/make_logo, and built into the program as its window icon. A cross build cannot run
-# the drawing tool and goes without.
+# the drawing tool, and on Windows it would need Qt's DLLs on the search path while
+# building: both go without.
 set(TARNSIM_ICON_SIZES 48 64 128 256)
 set(TARNSIM_ICON_DIR ${CMAKE_CURRENT_BINARY_DIR}/icons)
-if(CMAKE_CROSSCOMPILING OR NOT EXISTS ${PROJECT_SOURCE_DIR}/tools/make_logo/CMakeLists.txt)
+if(CMAKE_CROSSCOMPILING OR WIN32 OR NOT EXISTS ${PROJECT_SOURCE_DIR}/tools/make_logo/CMakeLists.txt)
     set(TARNSIM_ICON_SIZES "")
 endif()
 

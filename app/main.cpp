@@ -23,8 +23,7 @@ int finish(const tarn::CommandLineExit& exit) {
     return exit.status;
 }
 
-// The icons that the build draws from the logo; none in a cross build, which cannot run
-// the drawing tool.
+// The icons that the build draws from the logo (app/icons.cmake); none where it cannot.
 QIcon program_icon() {
     QIcon icon;
     for (int size : {48, 64, 128, 256}) {
