@@ -2,7 +2,6 @@
 
 #include "app/agreement_dialog.h"
 #include "app/app_constants.h"
-#include "app/data_folder.h"
 #include "app/paths.h"
 #include "app/splash.h"
 #include "app/window_geometry.h"
@@ -13,6 +12,14 @@
 #include <cstdlib>
 
 namespace tarn {
+
+DataFolder data_folder_for(const StartupOptions& options, const std::string& subfolder) {
+    // An installed program's folder belongs to the package manager, even where it could
+    // be written (as root).
+    const bool app_dir_holds_data = options.app_dir || install_layout() != Layout::system;
+    return choose_data_folder(options.app_dir.value_or(app_dir()), app_dir_holds_data,
+                              options.user_data_dir.value_or(user_data_dir()), subfolder);
+}
 
 std::optional<Program> start_program(const StartupOptions& options) {
     Program program;
@@ -28,11 +35,7 @@ std::optional<Program> start_program(const StartupOptions& options) {
         messages = program.own_messages.get();
     }
     std::filesystem::path resources = options.resource_root.value_or(resource_path(""));
-    std::filesystem::path application_dir = options.app_dir.value_or(app_dir());
-    const bool app_dir_holds_data = options.app_dir || install_layout() != Layout::system;
-    const DataFolder logs =
-        choose_data_folder(application_dir, app_dir_holds_data,
-                           options.user_data_dir.value_or(user_data_dir()), "logs");
+    const DataFolder logs = data_folder_for(options, "logs");
 
     program.usage_logger = std::make_unique<UsageLogger>(logs.path);
     if (options.on_logger_created) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/data_folder.h"
 #include "app/main_window.h"
 #include "app/qt_message_sink.h"
 #include "app/tarnwick_sim_app.h"
@@ -47,6 +48,11 @@ struct Program {
     std::unique_ptr<MainWindow> root;
     std::unique_ptr<TarnwickSimApp> app;
 };
+
+// The folder `subfolder` ("logs", or any other kind of record kept across runs) for the
+// program that `options` start: in the application directory when it can be written,
+// else in the per-user data folder.
+DataFolder data_folder_for(const StartupOptions& options, const std::string& subfolder);
 
 // Start-up up to the event loop: fixed values, usage log and launch record, session
 // start time, agreement, main window (hidden behind the splash), application object.
