@@ -4,6 +4,7 @@
 #include "app/app_constants.h"
 #include "app/paths.h"
 #include "app/splash.h"
+#include "app/window_geometry.h"
 #include "support/clock.h"
 #include "voice/listen_loop.h"
 
@@ -11,6 +12,14 @@
 #include <cstdlib>
 
 namespace tarn {
+
+DataFolder data_folder_for(const StartupOptions& options, const std::string& subfolder) {
+    // An installed program's folder belongs to the package manager, even where it could
+    // be written (as root).
+    const bool app_dir_holds_data = options.app_dir || install_layout() != Layout::system;
+    return choose_data_folder(options.app_dir.value_or(app_dir()), app_dir_holds_data,
+                              options.user_data_dir.value_or(user_data_dir()), subfolder);
+}
 
 std::optional<Program> start_program(const StartupOptions& options) {
     Program program;
@@ -26,9 +35,9 @@ std::optional<Program> start_program(const StartupOptions& options) {
         messages = program.own_messages.get();
     }
     std::filesystem::path resources = options.resource_root.value_or(resource_path(""));
-    std::filesystem::path application_dir = options.app_dir.value_or(app_dir());
+    const DataFolder logs = data_folder_for(options, "logs");
 
-    program.usage_logger = std::make_unique<UsageLogger>(application_dir / "logs");
+    program.usage_logger = std::make_unique<UsageLogger>(logs.path);
     if (options.on_logger_created) {
         options.on_logger_created(*program.usage_logger);
     }
@@ -72,6 +81,12 @@ std::optional<Program> start_program(const StartupOptions& options) {
         };
     }
     program.app = std::make_unique<TarnwickSimApp>(program.root.get(), std::move(services));
+    if (auto note = data_folder_note(logs, program.usage_logger->log_file())) {
+        program.app->append_output(*note);
+    }
+    if (options.settings) {
+        remember_geometry(program.root.get(), options.settings);
+    }
     if (!options.show_splash) {
         program.root->show();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/data_folder.h"
 #include "app/main_window.h"
 #include "app/qt_message_sink.h"
 #include "app/tarnwick_sim_app.h"
@@ -14,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+class QSettings;
+
 namespace tarn {
 
 struct StartupOptions {
@@ -21,6 +24,11 @@ struct StartupOptions {
     MessageSink* messages = nullptr;                    // null: real message boxes
     std::optional<std::filesystem::path> resource_root; // default: resource_path("")
     std::optional<std::filesystem::path> app_dir;       // default: app_dir()
+    // Where the usage log goes when the application directory cannot take it; default:
+    // user_data_dir().
+    std::optional<std::filesystem::path> user_data_dir;
+    // Where the main window's size and position are kept between runs; null: nowhere.
+    std::shared_ptr<QSettings> settings;
     bool show_agreement = true;
     bool show_splash = true;
     bool start_workers = true;
@@ -40,6 +48,11 @@ struct Program {
     std::unique_ptr<MainWindow> root;
     std::unique_ptr<TarnwickSimApp> app;
 };
+
+// The folder `subfolder` ("logs", or any other kind of record kept across runs) for the
+// program that `options` start: in the application directory when it can be written,
+// else in the per-user data folder.
+DataFolder data_folder_for(const StartupOptions& options, const std::string& subfolder);
 
 // Start-up up to the event loop: fixed values, usage log and launch record, session
 // start time, agreement, main window (hidden behind the splash), application object.

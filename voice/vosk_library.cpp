@@ -100,6 +100,10 @@ std::vector<fs::path> candidate_files() {
     std::vector<fs::path> files;
     if (const fs::path dir = executable_dir(); !dir.empty()) {
         files.push_back(dir / LIBRARY_FILE_NAME);
+#ifndef _WIN32
+        // Installed under a prefix: bin/tarnsim and the program's own lib/tarnsim.
+        files.push_back(dir.parent_path() / "lib" / "tarnsim" / LIBRARY_FILE_NAME);
+#endif
     }
 #ifdef TARNSIM_VOSK_LIBRARY_DIR
     files.push_back(fs::path(TARNSIM_VOSK_LIBRARY_DIR) / LIBRARY_FILE_NAME);

@@ -1,5 +1,7 @@
-// Draws the VELMAR vendor mark that the splash screen and the main window show.
+// Draws the VELMAR vendor mark that the splash screen and the main window show, or the
+// program's square icon: the mark's emblem on its badge.
 // Usage: tarnsim-make-logo <output.png>
+//        tarnsim-make-logo --icon <size> <output.png>
 
 #include <QColor>
 #include <QFont>
@@ -11,6 +13,8 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace tarn {
 namespace {
@@ -140,20 +144,48 @@ QImage draw_logo() {
     return image;
 }
 
+// Drawn on a square as tall as the logo and scaled, so that every size keeps the logo's
+// proportions of line to emblem.
+QImage draw_icon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.scale(size / double(HEIGHT), size / double(HEIGHT));
+    QRectF badge(3, 3, HEIGHT - 6, HEIGHT - 6);
+    QLinearGradient fill(badge.topLeft(), badge.bottomLeft());
+    fill.setColorAt(0, NAVY_TOP);
+    fill.setColorAt(1, NAVY_BOTTOM);
+    painter.setPen(QPen(QColor(0x3a, 0x6e, 0xb0), 2));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(badge, 34, 34);
+    draw_emblem(painter, QPointF(HEIGHT / 2.0, HEIGHT / 2.0), 68);
+    painter.end();
+    return image;
+}
+
+int usage(const char* program) {
+    std::fprintf(stderr, "usage: %s <output.png>\n       %s --icon <size> <output.png>\n", program,
+                 program);
+    return 2;
+}
+
 } // namespace
 } // namespace tarn
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output.png>\n", argc > 0 ? argv[0] : "tarnsim-make-logo");
-        return 2;
+    const char* program = argc > 0 ? argv[0] : "tarnsim-make-logo";
+    const bool icon = argc == 4 && std::strcmp(argv[1], "--icon") == 0;
+    const int size = icon ? std::atoi(argv[2]) : 0;
+    if (!(argc == 2 || (icon && size >= 16 && size <= 1024))) {
+        return tarn::usage(program);
     }
     // Fonts need a running GUI application, even one without a screen.
     QGuiApplication app(argc, argv);
-    const QString output = QString::fromLocal8Bit(argv[1]);
-    const QImage logo = tarn::draw_logo();
-    if (!logo.save(output, "PNG")) {
-        std::fprintf(stderr, "tarnsim-make-logo: could not write %s\n", argv[1]);
+    const char* output = argv[argc - 1];
+    const QImage image = icon ? tarn::draw_icon(size) : tarn::draw_logo();
+    if (!image.save(QString::fromLocal8Bit(output), "PNG")) {
+        std::fprintf(stderr, "tarnsim-make-logo: could not write %s\n", output);
         return 1;
     }
     return 0;
