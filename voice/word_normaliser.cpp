@@ -8,8 +8,8 @@ namespace {
 
 bool is_word_byte(char c) {
     auto byte = static_cast<unsigned char>(c);
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '\'' || c == '_' ||
-           byte >= 0x80;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '\'' || c == '_' || byte >= 0x80;
 }
 
 bool ends_with(std::string_view word, std::string_view ending) {
@@ -81,7 +81,11 @@ std::vector<std::string> split_words(std::string_view text) {
             word.remove_suffix(1);
         }
         if (!word.empty()) {
-            words.emplace_back(word);
+            std::string lower(word);
+            for (char& c : lower) {
+                c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+            }
+            words.push_back(std::move(lower));
         }
     }
     return words;

@@ -8,7 +8,7 @@
 
 namespace tarn {
 
-// Splits lower-cased text into words: runs of letters, digits, apostrophes, underscores and any
+// Splits text into lower-case words: runs of letters, digits, apostrophes, underscores and any
 // byte outside ASCII; apostrophes at either end of a word are dropped.
 std::vector<std::string> split_words(std::string_view text);
 
