@@ -73,29 +73,45 @@ std::vector<CorpusLine> corpus(const char* name) {
     return lines;
 }
 
-void check_corpus(const char* name) {
-    auto lines = corpus(name);
-    ASSERT_GT(lines.size(), 40u) << name;
+struct Measured {
+    std::size_t lines = 0;
     int table_right = 0;
     int both_right = 0;
-    std::string wrong;
+    std::string wrong; // one entry per utterance that both layers get wrong
+};
+
+Measured measure(const char* name) {
+    Measured m;
+    auto lines = corpus(name);
+    m.lines = lines.size();
     for (const CorpusLine& line : lines) {
-        table_right += reaction(interpret_text(line.utterance)) == line.expected;
+        m.table_right += reaction(interpret_text(line.utterance)) == line.expected;
         std::string got = both_layers(line.utterance);
-        both_right += got == line.expected;
+        m.both_right += got == line.expected;
         if (got != line.expected) {
-            wrong += line.expected + " | " + line.utterance + "\n    got " + got + "; " +
-                     explain(understand(line.utterance, shipped().get())) + "\n";
+            m.wrong += line.expected + " | " + line.utterance + "\n    got " + got + "; " +
+                       explain(understand(line.utterance, shipped().get())) + "\n";
         }
     }
-    EXPECT_EQ(wrong, "");
-    std::cout << name << ": " << lines.size() << " utterances; table alone " << table_right
-              << " right (" << 100.0 * table_right / lines.size() << " %), both layers "
-              << both_right << " right (" << 100.0 * both_right / lines.size() << " %)\n";
+    std::cout << name << ": " << m.lines << " utterances; table alone " << m.table_right
+              << " right (" << 100.0 * m.table_right / m.lines << " %), both layers "
+              << m.both_right << " right (" << 100.0 * m.both_right / m.lines << " %)\n"
+              << m.wrong;
+    return m;
 }
 
 TEST(Understanding, OrdinaryPhrasingsOfEveryCategoryRegionAndVital) {
-    check_corpus("understanding_corpus.txt");
+    Measured m = measure("understanding_corpus.txt");
+    ASSERT_GT(m.lines, 250u);
+    EXPECT_EQ(m.wrong, "");
+}
+
+// Written after the rules and never tuned to; a floor guards against a rule that breaks
+// the understanding in general.
+TEST(Understanding, ASecondSetWrittenApartStaysAboveAFloor) {
+    Measured m = measure("understanding_second_set.txt");
+    ASSERT_GT(m.lines, 50u);
+    EXPECT_GE(m.both_right * 100, static_cast<int>(m.lines) * 80);
 }
 
 std::string table_alone(std::string_view text) {
