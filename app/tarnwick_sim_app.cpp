@@ -22,6 +22,7 @@
 #include "voice/listen_loop.h"
 #include "voice/responses.h"
 #include "voice/speech.h"
+#include "voice/understanding.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,7 +37,8 @@ namespace tarn {
 
 TarnwickSimApp::TarnwickSimApp(MainWindow* root, AppServices services)
     : root_(root), services_(std::move(services)),
-      scenario_folder_(services_.resource_root / SCENARIO_FOLDER_NAME) {
+      scenario_folder_(services_.resource_root / SCENARIO_FOLDER_NAME),
+      understanding_(load_understanding(services_.resource_root / UNDERSTANDING_FILE_NAME)) {
     root_->setWindowTitle(
         QString("%1 - %2").arg(APP_TITLE, QString::fromStdString(services_.agency_name)));
     root_->resize(1000, 800);
@@ -462,10 +464,15 @@ void TarnwickSimApp::interpret_utterance(const std::string& text) {
 }
 
 void TarnwickSimApp::interpret(const std::string& text, Caller caller) {
-    Interpretation reaction = interpret_text(text);
+    Interpretation reaction = understand(text, understanding_.get()).reaction;
     switch (reaction.kind) {
     case ReactionKind::VitalReading:
-        force_vital(std::string(reaction.key));
+        if (reaction.readings.empty()) {
+            force_vital(std::string(reaction.key));
+        }
+        for (auto reading : reaction.readings) {
+            force_vital(std::string(reading));
+        }
         break;
     case ReactionKind::ExamRegions:
         for (auto region : reaction.regions) {
@@ -484,6 +491,11 @@ void TarnwickSimApp::interpret(const std::string& text, Caller caller) {
     case ReactionKind::Nothing:
         break;
     }
+}
+
+std::string TarnwickSimApp::explain_utterance(const std::string& text) const {
+    std::string lower = QString::fromStdString(text).toLower().toStdString();
+    return explain(understand(lower, understanding_.get()));
 }
 
 void TarnwickSimApp::respond_assessment(const std::string& category) {

@@ -25,6 +25,7 @@ class GuiPoster;
 class MainWindow;
 struct ListenSeams;
 struct ResponsePlan;
+struct Understanding;
 class UsageLogger;
 class WheelRouter;
 
@@ -86,6 +87,9 @@ public:
     // Talking to the patient. Called on the GUI thread they write to the transcript
     // directly; the listen worker's handling posts its lines instead.
     void interpret_utterance(const std::string& text);
+    // Which layer, reaction and phrase or pattern the words would get; says and changes
+    // nothing.
+    std::string explain_utterance(const std::string& text) const;
     void respond_assessment(const std::string& category);
     void respond_exam_region(const std::string& region);
     void quick_patient_speak(const std::string& phrase);
@@ -143,6 +147,8 @@ private:
     MainWindow* root_;
     AppServices services_;
     std::filesystem::path scenario_folder_;
+    // Read once here, before the listen worker starts; read-only afterwards.
+    std::shared_ptr<const Understanding> understanding_;
     MainWindowUi ui_;
     std::unique_ptr<WheelRouter> wheel_router_;
 

@@ -33,6 +33,12 @@ std::optional<std::string> reading_text(const VitalState& state, const std::stri
     if (reading_key == "etco2") {
         return "End tidal CO2 " + spoken(state, "etco2");
     }
+    if (reading_key == "resp_rate") {
+        return "Respiratory rate " + spoken(state, "resp_rate");
+    }
+    if (reading_key == "temperature") {
+        return "Temperature " + spoken(state, "temperature");
+    }
     if (reading_key == "ecg") {
         return "Rhythm " + spoken(state, "ecg");
     }

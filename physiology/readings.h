@@ -10,8 +10,8 @@ namespace tarn {
 // Spoken in an announcement in place of a vital that is missing or empty.
 inline constexpr const char* NO_READING = "not available";
 
-// The announcement for a reading key (pulse, bp, bgl, spo2, etco2, ecg), or nothing
-// for any other text.
+// The announcement for a reading key (pulse, bp, bgl, spo2, etco2, ecg, and the
+// baseline extensions resp_rate and temperature), or nothing for any other text.
 std::optional<std::string> reading_text(const VitalState& state, const std::string& reading_key);
 
 // Adds a step to a vital that holds a number; returns whether it changed. Missing,

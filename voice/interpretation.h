@@ -21,6 +21,15 @@ struct Interpretation {
     // ExamRegions only: one body region, or all nine in map order for the rapid trauma
     // examination. A caller stops at the first region whose report fails.
     std::vector<std::string_view> regions;
+    // VitalReading only, from the understanding file: several readings in order (a set of
+    // vitals). Empty means `key` alone.
+    std::vector<std::string_view> readings;
+};
+
+// The table's reaction and the phrase that decided it (empty when nothing was found).
+struct TableMatch {
+    Interpretation reaction;
+    std::string_view phrase;
 };
 
 // Decides what one lower-cased utterance asks for. A phrase counts wherever its characters
@@ -28,5 +37,6 @@ struct Interpretation {
 // tests alone (vital requests, then exam categories, then assessment categories, each in
 // table order), never by where or how often phrases occur in the text.
 Interpretation interpret_text(std::string_view lower_cased_text);
+TableMatch match_table(std::string_view lower_cased_text);
 
 } // namespace tarn

@@ -23,10 +23,22 @@ TEST(ReadingsTest, AnnouncementsUsePrintedValuesAndAFixedWordForMissingOnes) {
     for (const auto& c : cases) {
         EXPECT_EQ(reading_text(state, c.key), c.spoken) << c.key;
     }
-    for (const char* other : {"systolic", "diastolic", "PULSE", "", "resp_rate"}) {
+    for (const char* other : {"systolic", "diastolic", "PULSE", "", "resp", "temp"}) {
         EXPECT_FALSE(reading_text(state, other).has_value()) << other;
     }
     EXPECT_EQ(reading_text(VitalState{}, "bp"), "Blood pressure not available over not available");
+}
+
+// A scenario's baseline may add a respiratory rate and a temperature; without them the
+// announcement says the value is not available, like any other missing vital.
+TEST(ReadingsTest, RespiratoryRateAndTemperatureFromTheBaselineExtension) {
+    VitalState state{{"resp_rate", 28}, {"temperature", 38.9}};
+    EXPECT_EQ(reading_text(state, "resp_rate"), "Respiratory rate 28");
+    EXPECT_EQ(reading_text(state, "temperature"), "Temperature 38.9");
+    EXPECT_EQ(reading_text(VitalState{{"temperature", "101.8 F"}}, "temperature"),
+              "Temperature 101.8 F");
+    EXPECT_EQ(reading_text(VitalState{}, "resp_rate"), "Respiratory rate not available");
+    EXPECT_EQ(reading_text(VitalState{}, "temperature"), "Temperature not available");
 }
 
 TEST(ReadingsTest, AdjustmentsChangeNumbersOnly) {

@@ -179,6 +179,9 @@ void Rehearsal::add_session_commands() {
     commands_["apply"] = [this](const std::string&) { press(app().root(), "Apply"); };
     commands_["hear"] = [this](const std::string& text) { app().handle_heard_text(text); };
     commands_["result"] = [this](const std::string& raw) { app().handle_final_result(raw); };
+    commands_["explain"] = [this](const std::string& text) {
+        out_.line("EXPLAIN", json_text(app().explain_utterance(text)));
+    };
     commands_["wait"] = [this](const std::string& seconds) { wait(seconds); };
     commands_["close"] = [this](const std::string&) { close(); };
 }

@@ -1,0 +1,342 @@
+#include "support/console.h"
+#include "voice/triggers.h"
+#include "voice/understanding.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::shared_ptr<const Understanding> shipped() {
+    static auto understanding = [] {
+        std::ifstream in(fs::path(TARNSIM_RESOURCE_DIR) / UNDERSTANDING_FILE_NAME);
+        std::stringstream text;
+        text << in.rdbuf();
+        UnderstandingLoad load = parse_understanding(text.str());
+        EXPECT_EQ(load.error, "");
+        return load.understanding;
+    }();
+    return understanding;
+}
+
+std::string joined(const std::vector<std::string_view>& items) {
+    std::string out;
+    for (std::string_view item : items) {
+        out += " " + std::string(item);
+    }
+    return out;
+}
+
+// The reaction in the corpus's words: "answer onset", "exam chest", "vital bp", "nothing".
+std::string reaction(const Interpretation& result) {
+    switch (result.kind) {
+    case ReactionKind::Nothing:
+        return "nothing";
+    case ReactionKind::VitalReading:
+        return "vital" +
+               (result.readings.empty() ? " " + std::string(result.key) : joined(result.readings));
+    case ReactionKind::Assessment:
+        return "answer " + std::string(result.key);
+    case ReactionKind::ExamRegions:
+        return result.key == "rapid_trauma_general" ? "exam all" : "exam" + joined(result.regions);
+    }
+    return "?";
+}
+
+std::string both_layers(std::string_view text) {
+    return reaction(understand(text, shipped().get()).reaction);
+}
+
+struct CorpusLine {
+    std::string expected;
+    std::string utterance;
+};
+
+std::vector<CorpusLine> corpus(const char* name) {
+    std::ifstream in(fs::path(TARNSIM_SOURCE_DIR) / "tests/voice/data" / name);
+    std::vector<CorpusLine> lines;
+    for (std::string line; std::getline(in, line);) {
+        auto bar = line.find(" | ");
+        if (line.empty() || line[0] == '#' || bar == std::string::npos) {
+            continue;
+        }
+        lines.push_back({line.substr(0, bar), line.substr(bar + 3)});
+    }
+    return lines;
+}
+
+struct Measured {
+    std::size_t lines = 0;
+    int table_right = 0;
+    int both_right = 0;
+    std::string wrong; // one entry per utterance that both layers get wrong
+};
+
+Measured measure(const char* name) {
+    Measured m;
+    auto lines = corpus(name);
+    m.lines = lines.size();
+    for (const CorpusLine& line : lines) {
+        m.table_right += reaction(interpret_text(line.utterance)) == line.expected;
+        std::string got = both_layers(line.utterance);
+        m.both_right += got == line.expected;
+        if (got != line.expected) {
+            m.wrong += line.expected + " | " + line.utterance + "\n    got " + got + "; " +
+                       explain(understand(line.utterance, shipped().get())) + "\n";
+        }
+    }
+    std::cout << name << ": " << m.lines << " utterances; table alone " << m.table_right
+              << " right (" << 100.0 * m.table_right / m.lines << " %), both layers "
+              << m.both_right << " right (" << 100.0 * m.both_right / m.lines << " %)\n"
+              << m.wrong;
+    return m;
+}
+
+TEST(Understanding, OrdinaryPhrasingsOfEveryCategoryRegionAndVital) {
+    Measured m = measure("understanding_corpus.txt");
+    ASSERT_GT(m.lines, 250u);
+    EXPECT_EQ(m.wrong, "");
+}
+
+// Written after the rules and never tuned to; a floor guards against a rule that breaks
+// the understanding in general.
+TEST(Understanding, ASecondSetWrittenApartStaysAboveAFloor) {
+    Measured m = measure("understanding_second_set.txt");
+    ASSERT_GT(m.lines, 50u);
+    EXPECT_GE(m.both_right * 100, static_cast<int>(m.lines) * 80);
+}
+
+std::string table_alone(std::string_view text) {
+    return reaction(interpret_text(text));
+}
+
+// Pairs of utterance and expected reaction.
+void expect_all(const std::vector<std::pair<const char*, const char*>>& cases) {
+    for (const auto& [utterance, expected] : cases) {
+        EXPECT_EQ(both_layers(utterance), expected)
+            << utterance << ": " << explain(understand(utterance, shipped().get()));
+    }
+}
+
+// Every trigger phrase said alone, and the utterances whose answers the table settles by
+// its order, keep the table's answer; only the precedence rules below may change one.
+TEST(Understanding, TableAnswersStandBesideTheSecondLayer) {
+    std::vector<std::string> utterances = {
+        "i'm going to check your chest and take your pulse",
+        "what's your blood pressure",
+        "check your pulse ox",
+        "impulse",
+        "are you reaching for something",
+        "any chest pain take a deep breath",
+        "check your left leg and check your right leg",
+        "head to toe check your pelvis",
+        "what happened when did this start",
+        "how long have you been taking your medications",
+        "have you taken anything today",
+        "does the pressure go into your arm",
+        "is it sharp does it go anywhere",
+        "any problems with your medications",
+        "last meal and any allergies",
+        "where are you hurt let me check your head",
+        "does touching it hurt when i feel your abdomen",
+        "what's wrong with your glucose",
+        "check your chest and your sats",
+    };
+    for (const TriggerCategory& category : TRIGGERS) {
+        utterances.insert(utterances.end(), category.phrases.begin(), category.phrases.end());
+    }
+    for (const VitalRequestTest& test : VITAL_REQUEST_TESTS) {
+        utterances.insert(utterances.end(), test.phrases.begin(), test.phrases.end());
+    }
+    for (const std::string& text : utterances) {
+        EXPECT_EQ(both_layers(text), table_alone(text))
+            << "\"" << text << "\": " << explain(understand(text, shipped().get()));
+    }
+}
+
+struct RuleCase {
+    const char* utterance;
+    std::string expected;
+    const char* rule; // the precedence rule that decides
+};
+
+// Each precedence rule mends an utterance that the table answers from the wrong category
+// or answers when it should stay silent.
+TEST(Understanding, PrecedenceRulesOverTheTable) {
+    const std::vector<RuleCase> cases = {
+        {"are you allergic to any medications", "answer allergies", "allergy-first"},
+        {"do you have allergies to any medications", "answer allergies", "allergy-first"},
+        {"what medications are you on and any allergies", "answer allergies", "allergy-first"},
+        {"i'm going to apply pressure to stop the bleeding", "nothing", "care-statement"},
+        {"this is going to feel a little tight", "nothing", "care-statement"},
+        {"you'll feel a sharp poke", "nothing", "care-statement"},
+        {"hold pressure right here", "nothing", "care-statement"},
+        {"any pain when i push on your stomach", "exam abdomen", "named-region-pain"},
+        {"any pain in your hips", "exam pelvis", "named-region-pain"},
+        {"i'm going to check both of your legs, any pain?", "exam right_leg left_leg",
+         "named-region-pain"},
+        {"any pain anywhere else", "exam all", "anywhere-else"},
+        {"what's his pressure", "vital bp", "pressure-is-bp"},
+        {"any medical problems like heart trouble, diabetes or high blood pressure",
+         "answer history", "condition-is-history"},
+        {"do you take medicine for your high blood pressure", "answer medications",
+         "medication-for-condition"},
+        {"how long ago did you eat", "answer last_oral", "last-ate"},
+    };
+    for (const RuleCase& c : cases) {
+        Understood result = understand(c.utterance, shipped().get());
+        EXPECT_NE(table_alone(c.utterance), c.expected) << c.utterance;
+        EXPECT_EQ(reaction(result.reaction), c.expected) << c.utterance;
+        ASSERT_EQ(result.layer, Understood::Layer::Precedence) << c.utterance;
+        EXPECT_EQ(result.rule->id, c.rule) << c.utterance;
+    }
+}
+
+// What a precedence rule must leave to the table.
+TEST(Understanding, PrecedenceRulesStopShortOfTheirExceptions) {
+    expect_all({
+        {"i'm going to put a pulse ox on your finger", "vital spo2"},
+        {"let me get a blood pressure", "vital bp"},
+        {"does the pain go into your arm", "answer radiation"},
+        {"does the pain go anywhere else", "answer radiation"},
+        {"what does the pressure feel like", "answer quality"},
+        {"is the pressure constant", "answer quality"},
+        {"any chest pain", "answer symptoms"},
+        {"what's your blood sugar", "vital bgl"},
+    });
+}
+
+TEST(Understanding, WordsAreNormalisedBeforeTheRulesSeeThem) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"What's your name?", "what is your name"},
+        {"I'm gonna check 'em", "i am going to check em"},
+        {"rate it from one to ten", "rate it from 1 to 10"},
+        {"any meds, medicines or pills", "any medication medication or medication"},
+        {"allergies", "allergy"},
+        {"the patient's sats", "the patient spo2"},
+        {"what's the o2 sat", "what is the spo2"},
+        {"his blood pressure and blood sugar", "his bp and glucose"},
+        {"end tidal co2", "etco2"},
+        {"respiratory rate", "resp_rate"},
+        {"was it this", "was it this"},
+    };
+    for (const auto& [text, words] : cases) {
+        std::string joined_words;
+        for (const std::string& word : normalised_words(*shipped(), text)) {
+            joined_words += (joined_words.empty() ? "" : " ") + word;
+        }
+        EXPECT_EQ(joined_words, words) << text;
+    }
+}
+
+TEST(Understanding, ExplainNamesTheLayerTheReactionAndWhatDecided) {
+    auto line = [](const char* text) { return explain(understand(text, shipped().get())); };
+    EXPECT_EQ(line("what medications do you take"),
+              "table: answer medications, phrase \"medications\"");
+    EXPECT_EQ(line("are you allergic to any medications"),
+              "understanding: answer allergies, precedence rule \"allergy-first\", pattern "
+              "\"@allergy\", words \"are you allergic to any medication\"");
+    EXPECT_EQ(line("check your legs"),
+              "understanding: exam right_leg left_leg, rule \"exam-region\", pattern "
+              "\"@exam_verb ... @region\", words \"check your legs\"");
+    EXPECT_EQ(line("set of vitals"),
+              "understanding: vital pulse bp resp_rate spo2, rule "
+              "\"vital-set\", pattern \"set of vital\", words \"set of vital\"");
+    EXPECT_EQ(line("hello sir"), "nothing: no phrase or pattern matched, words \"hello sir\"");
+    EXPECT_EQ(explain(understand("hello sir", nullptr)),
+              "nothing: no phrase or pattern matched, words \"\"");
+}
+
+TEST(Understanding, WithoutTheFileTheTableAnswersAlone) {
+    for (const char* text :
+         {"are you allergic to any medications", "check your legs", "any pain"}) {
+        EXPECT_EQ(reaction(understand(text, nullptr).reaction), table_alone(text)) << text;
+    }
+}
+
+struct Malformed {
+    const char* json;
+    const char* error;
+};
+
+TEST(UnderstandingFile, AMalformedFileIsRefusedWithTheReason) {
+    const std::vector<Malformed> cases = {
+        {"{", "not valid JSON"},
+        {"[]", "the file must hold one JSON object"},
+        {"{}", "\"rules\" must be a list"},
+        {R"({"rules": [{"when": "x", "then": "nothing"}]})", "rule 1: \"id\" must be a text"},
+        {R"({"rules": [{"id": "a", "then": "nothing"}]})", "rule 1 (\"a\"): \"when\" is missing"},
+        {R"({"rules": [{"id": "a", "when": "x", "then": "answer pizza"}]})",
+         "unknown assessment category \"pizza\""},
+        {R"({"rules": [{"id": "a", "when": "x", "then": "vital ecg"}]})",
+         "no spoken reading \"ecg\""},
+        {R"({"rules": [{"id": "a", "when": "x", "then": "exam knee"}]})",
+         "unknown body region \"knee\""},
+        {R"({"rules": [{"id": "a", "when": "@nope", "then": "nothing"}]})", "unknown group @nope"},
+        {R"({"rules": [{"id": "a", "when": "check", "then": "exam @region"}]})",
+         "needs @region in every"},
+        {R"({"rules": [{"id": "a", "when": "x ^", "then": "nothing"}]})",
+         "^ must stand at the start"},
+        {R"({"rules": [{"id": "a", "when": "...", "then": "nothing"}]})", "no words to look for"},
+        {R"({"rules": [{"id": "a", "when": 3, "then": "nothing"}]})", "a text or a list of texts"},
+        {R"({"rewrite": {"a b": "c"}, "rules": []})", "rewrite \"a b\": one word to a text"},
+        {R"({"join": {"x": "single"}, "rules": []})", "must be two words or more"},
+        {R"({"groups": [], "rules": []})", "\"groups\" must be an object"},
+        {R"({"rules": [{"id": "a", "when": "x", "then": "nothing", "over_table": 1}]})",
+         "\"over_table\" must be true or false"},
+    };
+    for (const Malformed& c : cases) {
+        UnderstandingLoad load = parse_understanding(c.json);
+        EXPECT_EQ(load.understanding, nullptr) << c.json;
+        EXPECT_NE(load.error.find(c.error), std::string::npos) << c.json << "\n" << load.error;
+    }
+}
+
+TEST(UnderstandingFile, MalformedNamesTheFileOnTheConsoleAndMissingIsSilent) {
+    std::vector<std::string> lines;
+    set_console_sink([&](const std::string& line) { lines.push_back(line); });
+    fs::path folder = fs::path(TARNSIM_TEST_BINARY_DIR) / "understanding_file";
+    fs::create_directories(folder);
+    std::ofstream(folder / "bad.json")
+        << R"({"rules": [{"id": "a", "when": "@x", "then": "nothing"}]})";
+    EXPECT_EQ(load_understanding(folder / "bad.json"), nullptr);
+    EXPECT_EQ(load_understanding(folder / "absent.json"), nullptr);
+    set_console_sink({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
+              "UNDERSTANDING FILE ERROR: " + (folder / "bad.json").string() +
+                  ": rule 1 (\"a\") pattern \"@x\": unknown group @x - answering from the "
+                  "trigger table alone");
+}
+
+TEST(UnderstandingFile, AnInstructorsRuleIsFollowed) {
+    UnderstandingLoad load = parse_understanding(R"({
+        "rewrite": {"doc": "doctor"},
+        "regions": {"right_leg": ["right leg", "right hip"]},
+        "rules": [
+            {"id": "gp", "when": "family doctor", "then": "answer history"},
+            {"id": "hip", "when": "^ look at ... @region $", "then": "exam @region"},
+            {"id": "mine-first", "over_table": true, "when": "pulse please", "then": "vital resp_rate"}
+        ]})");
+    ASSERT_NE(load.understanding, nullptr) << load.error;
+    auto with = [&](const char* text) {
+        return reaction(understand(text, load.understanding.get()).reaction);
+    };
+    EXPECT_EQ(with("who is your family doc"), "answer history");
+    EXPECT_EQ(with("look at the right hip"), "exam right_leg");
+    EXPECT_EQ(with("can you look at the right hip"), "nothing");
+    EXPECT_EQ(with("look at the right hip now"), "nothing");
+    EXPECT_EQ(with("pulse please"), "vital resp_rate");
+    EXPECT_EQ(with("pulse"), "vital pulse");
+}
+
+} // namespace
+} // namespace tarn

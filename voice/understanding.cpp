@@ -1,0 +1,184 @@
+#include "voice/understanding.h"
+
+#include "voice/word_normaliser.h"
+
+#include <algorithm>
+
+namespace tarn {
+
+namespace {
+
+using Words = std::vector<std::string>;
+using Regions = std::vector<std::string_view>;
+
+bool starts_at(const Words& words, std::size_t pos, const std::vector<std::string>& run) {
+    return pos + run.size() <= words.size() &&
+           std::equal(run.begin(), run.end(), words.begin() + static_cast<long>(pos));
+}
+
+// Leftmost match: gaps take as few words as they can, alternatives are tried longest first.
+// `regions` receives what the first body-region step matched.
+bool match_from(const WordPattern& pattern, std::size_t step, const Words& words, std::size_t pos,
+                const Regions*& regions) {
+    if (step == pattern.steps.size()) {
+        return true;
+    }
+    const PatternStep& current = pattern.steps[step];
+    switch (current.kind) {
+    case PatternStep::Kind::Start:
+        return pos == 0 && match_from(pattern, step + 1, words, pos, regions);
+    case PatternStep::Kind::End:
+        return pos == words.size();
+    case PatternStep::Kind::Gap:
+        for (std::size_t next = pos; next <= words.size(); ++next) {
+            if (match_from(pattern, step + 1, words, next, regions)) {
+                return true;
+            }
+        }
+        return false;
+    case PatternStep::Kind::Words:
+        break;
+    }
+    for (std::size_t i = 0; i < current.alternatives.size(); ++i) {
+        const auto& run = current.alternatives[i];
+        if (!starts_at(words, pos, run)) {
+            continue;
+        }
+        const Regions* before = regions;
+        if (regions == nullptr && !current.regions.empty()) {
+            regions = &current.regions[i];
+        }
+        if (match_from(pattern, step + 1, words, pos + run.size(), regions)) {
+            return true;
+        }
+        regions = before;
+    }
+    return false;
+}
+
+bool matches(const WordPattern& pattern, const Words& words, const Regions*& regions) {
+    for (std::size_t start = 0; start <= words.size(); ++start) {
+        regions = nullptr;
+        if (match_from(pattern, 0, words, start, regions)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Interpretation reaction_of(const RuleAction& action, const Regions* matched_regions) {
+    Interpretation reaction{action.kind, action.key, {}, {}};
+    if (action.kind == ReactionKind::ExamRegions) {
+        reaction.regions = action.region_from_match && matched_regions != nullptr ? *matched_regions
+                                                                                  : action.items;
+    } else if (action.kind == ReactionKind::VitalReading && action.items.size() > 1) {
+        reaction.readings = action.items;
+    }
+    return reaction;
+}
+
+// The first rule of the wanted kind that matches, written into `out`.
+bool apply_rules(const Understanding& understanding, bool over_table, Understood& out) {
+    for (const UnderstandingRule& rule : understanding.rules) {
+        if (rule.over_table != over_table) {
+            continue;
+        }
+        const Regions* regions = nullptr;
+        auto when = std::ranges::find_if(
+            rule.when, [&](const WordPattern& p) { return matches(p, out.words, regions); });
+        if (when == rule.when.end()) {
+            continue;
+        }
+        const Regions* ignored = nullptr;
+        if (std::ranges::any_of(rule.unless, [&](const WordPattern& p) {
+                return matches(p, out.words, ignored);
+            })) {
+            continue;
+        }
+        // Find the regions again: the search above may have tried later patterns.
+        matches(*when, out.words, regions);
+        out.reaction = reaction_of(rule.action, regions);
+        out.layer = over_table ? Understood::Layer::Precedence : Understood::Layer::Fallback;
+        out.rule = &rule;
+        out.pattern = &*when;
+        return true;
+    }
+    return false;
+}
+
+std::string joined(const std::vector<std::string_view>& items) {
+    std::string out;
+    for (std::string_view item : items) {
+        out += (out.empty() ? "" : " ") + std::string(item);
+    }
+    return out;
+}
+
+std::string reaction_text(const Interpretation& reaction) {
+    switch (reaction.kind) {
+    case ReactionKind::Nothing:
+        return "no answer";
+    case ReactionKind::VitalReading:
+        return "vital " +
+               (reaction.readings.empty() ? std::string(reaction.key) : joined(reaction.readings));
+    case ReactionKind::ExamRegions:
+        return reaction.key == "rapid_trauma_general" ? "exam all regions"
+                                                      : "exam " + joined(reaction.regions);
+    case ReactionKind::Assessment:
+        return "answer " + std::string(reaction.key);
+    }
+    return {};
+}
+
+} // namespace
+
+std::vector<std::string> normalised_words(const Understanding& understanding,
+                                          std::string_view text) {
+    return normalise(understanding, split_words(text), true);
+}
+
+Understood understand(std::string_view text, const Understanding* understanding) {
+    Understood out;
+    if (understanding != nullptr) {
+        out.words = normalised_words(*understanding, text);
+        if (apply_rules(*understanding, true, out)) {
+            return out;
+        }
+    }
+    TableMatch table = match_table(text);
+    if (table.reaction.kind != ReactionKind::Nothing) {
+        out.reaction = std::move(table.reaction);
+        out.layer = Understood::Layer::Table;
+        out.table_phrase = table.phrase;
+        return out;
+    }
+    if (understanding != nullptr) {
+        apply_rules(*understanding, false, out);
+    }
+    return out;
+}
+
+std::string explain(const Understood& understood) {
+    std::string words = "words \"";
+    for (std::size_t i = 0; i < understood.words.size(); ++i) {
+        words += (i ? " " : "") + understood.words[i];
+    }
+    words += "\"";
+    switch (understood.layer) {
+    case Understood::Layer::Table:
+        return "table: " + reaction_text(understood.reaction) + ", phrase \"" +
+               std::string(understood.table_phrase) + "\"";
+    case Understood::Layer::Precedence:
+    case Understood::Layer::Fallback: {
+        bool precedence = understood.layer == Understood::Layer::Precedence;
+        return std::string("understanding: ") + reaction_text(understood.reaction) + ", " +
+               (precedence ? "precedence rule \"" : "rule \"") + understood.rule->id +
+               "\", pattern \"" + understood.pattern->text + "\", " + words;
+    }
+    case Understood::Layer::None:
+        break;
+    }
+    return "nothing: no phrase or pattern matched, " + words;
+}
+
+} // namespace tarn

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "voice/understanding.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarn {
+
+// Splits text into lower-case words: runs of letters, digits, apostrophes, underscores and any
+// byte outside ASCII; apostrophes at either end of a word are dropped.
+std::vector<std::string> split_words(std::string_view text);
+
+// Rewrites each word, then joins known runs. With `plural_to_known`, a word that neither
+// the rewrites nor the rules know is tried without its plural or possessive ending (-'s,
+// -ies to -y, -es, -s) and taken in that form when that form is known.
+std::vector<std::string> normalise(const Understanding& understanding,
+                                   const std::vector<std::string>& words, bool plural_to_known);
+
+} // namespace tarn
