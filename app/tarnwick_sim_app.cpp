@@ -16,6 +16,7 @@
 #include "scenario/scenario_reader.h"
 #include "support/clock.h"
 #include "support/console.h"
+#include "support/text_bounds.h"
 #include "usage/usage_logger.h"
 #include "voice/audio_queue.h"
 #include "voice/interpretation.h"
@@ -593,11 +594,15 @@ void TarnwickSimApp::append_output(const std::string& text) {
     append_outputs({text});
 }
 
-// Several appends in one edit: the transcript lays out and scrolls once.
+// Several appends in one edit: the transcript lays out and scrolls once. A text that
+// would freeze the window's layout is shortened, and says so.
 void TarnwickSimApp::append_outputs(const std::vector<std::string>& texts) {
+    std::vector<std::string> shown;
+    shown.reserve(texts.size());
     QString joined;
     for (const std::string& text : texts) {
-        joined += QString::fromStdString(text);
+        shown.push_back(shortened_text(text, TRANSCRIPT_TEXT_LIMIT));
+        joined += QString::fromStdString(shown.back());
     }
     QTextCursor cursor(ui_.output->document());
     cursor.movePosition(QTextCursor::End);
@@ -605,7 +610,7 @@ void TarnwickSimApp::append_outputs(const std::vector<std::string>& texts) {
     QScrollBar* bar = ui_.output->verticalScrollBar();
     bar->setValue(bar->maximum());
     if (on_transcript_append) {
-        for (const std::string& text : texts) {
+        for (const std::string& text : shown) {
             on_transcript_append(text);
         }
     }
@@ -628,7 +633,7 @@ Session TarnwickSimApp::session_snapshot() const {
 }
 
 void TarnwickSimApp::show_box(MessageKind kind, const std::string& title, const std::string& text) {
-    services_.messages->show(kind, title, text);
+    services_.messages->show(kind, title, shortened_text(text, BOX_TEXT_LIMIT));
 }
 
 } // namespace tarn
