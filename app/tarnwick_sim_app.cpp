@@ -140,6 +140,8 @@ std::vector<std::string> TarnwickSimApp::get_scenarios() const {
 
 void TarnwickSimApp::build_ui() {
     ui_ = build_main_window_ui(root_, get_scenarios(), services_.resource_root / LOGO_FILE_NAME);
+    // Appends are never undone: an undo record for each of them would grow with the session.
+    ui_.output->setUndoRedoEnabled(false);
     QObject::connect(ui_.vitals_toggle_btn, &QPushButton::clicked, root_,
                      [this] { toggle_vitals_visibility(); });
     QObject::connect(ui_.mic_mute_btn, &QPushButton::clicked, root_, [this] { toggle_mic_mute(); });
