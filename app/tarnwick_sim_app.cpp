@@ -16,6 +16,7 @@
 #include "scenario/scenario_reader.h"
 #include "support/clock.h"
 #include "support/console.h"
+#include "support/text_bounds.h"
 #include "usage/usage_logger.h"
 #include "voice/audio_queue.h"
 #include "voice/interpretation.h"
@@ -141,6 +142,8 @@ std::vector<std::string> TarnwickSimApp::get_scenarios() const {
 
 void TarnwickSimApp::build_ui() {
     ui_ = build_main_window_ui(root_, get_scenarios(), services_.resource_root / LOGO_FILE_NAME);
+    // Appends are never undone: an undo record for each of them would grow with the session.
+    ui_.output->setUndoRedoEnabled(false);
     QObject::connect(ui_.vitals_toggle_btn, &QPushButton::clicked, root_,
                      [this] { toggle_vitals_visibility(); });
     QObject::connect(ui_.mic_mute_btn, &QPushButton::clicked, root_, [this] { toggle_mic_mute(); });
@@ -605,11 +608,15 @@ void TarnwickSimApp::append_output(const std::string& text) {
     append_outputs({text});
 }
 
-// Several appends in one edit: the transcript lays out and scrolls once.
+// Several appends in one edit: the transcript lays out and scrolls once. A text that
+// would freeze the window's layout is shortened, and says so.
 void TarnwickSimApp::append_outputs(const std::vector<std::string>& texts) {
+    std::vector<std::string> shown;
+    shown.reserve(texts.size());
     QString joined;
     for (const std::string& text : texts) {
-        joined += QString::fromStdString(text);
+        shown.push_back(shortened_text(text, TRANSCRIPT_TEXT_LIMIT));
+        joined += QString::fromStdString(shown.back());
     }
     QTextCursor cursor(ui_.output->document());
     cursor.movePosition(QTextCursor::End);
@@ -617,7 +624,7 @@ void TarnwickSimApp::append_outputs(const std::vector<std::string>& texts) {
     QScrollBar* bar = ui_.output->verticalScrollBar();
     bar->setValue(bar->maximum());
     if (on_transcript_append) {
-        for (const std::string& text : texts) {
+        for (const std::string& text : shown) {
             on_transcript_append(text);
         }
     }
@@ -640,7 +647,7 @@ Session TarnwickSimApp::session_snapshot() const {
 }
 
 void TarnwickSimApp::show_box(MessageKind kind, const std::string& title, const std::string& text) {
-    services_.messages->show(kind, title, text);
+    services_.messages->show(kind, title, shortened_text(text, BOX_TEXT_LIMIT));
 }
 
 } // namespace tarn

@@ -29,6 +29,11 @@ struct Understanding;
 class UsageLogger;
 class WheelRouter;
 
+// The most of one event's text that reaches the transcript, and of one message box's
+// text; the rest is left out with a note. Real scenario texts hold well under a kilobyte.
+inline constexpr std::size_t TRANSCRIPT_TEXT_LIMIT = 8192;
+inline constexpr std::size_t BOX_TEXT_LIMIT = 2000;
+
 // What the application object is given rather than finds for itself, so that tests and
 // the rehearsal console can run the real object with their own clock, boxes and log.
 struct AppServices {
@@ -112,12 +117,12 @@ public:
         decompensation_tick(now);
     }
 
-    // Inserts `text` at the very end of the transcript and brings the end into view.
-    // GUI thread only; workers post it.
+    // Inserts `text` at the very end of the transcript and brings the end into view, at
+    // most TRANSCRIPT_TEXT_LIMIT bytes of it. GUI thread only; workers post it.
     void append_output(const std::string& text);
     void append_outputs(const std::vector<std::string>& texts);
 
-    // Sees every transcript append, exactly as appended (tests, rehearsal console).
+    // Sees every transcript append, exactly as shown (tests, rehearsal console).
     std::function<void(const std::string&)> on_transcript_append;
 
     MainWindow* root() const { return root_; }

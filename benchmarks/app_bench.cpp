@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -175,6 +176,88 @@ void BM_TranscriptAppend(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TranscriptAppend)->Arg(0)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Resident memory of this process in megabytes.
+double resident_megabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+// One running scenario whose vitals change every second, through the real application
+// object on a shown window and the simulated clock.
+struct EverySecondSession {
+    tarn::ManualClock clock;
+    NoBoxes boxes;
+    tarn::MainWindow window;
+    std::unique_ptr<tarn::TarnwickSimApp> app;
+
+    explicit EverySecondSession(const fs::path& resources) {
+        tarn::AppServices services;
+        services.clock = &clock;
+        services.messages = &boxes;
+        services.resource_root = resources;
+        services.start_workers = false;
+        app = std::make_unique<tarn::TarnwickSimApp>(&window, std::move(services));
+        window.show();
+        app->toggle_vitals_visibility();
+        app->ui().scenario_combo->setCurrentIndex(0);
+        app->load_scenario();
+        QCoreApplication::processEvents();
+    }
+    // The workers' pass, the posted change with its monitor refresh and transcript line,
+    // and the repaint.
+    void tick() {
+        clock.advance(1.0);
+        app->run_worker_ticks(clock.now());
+        QCoreApplication::processEvents();
+    }
+};
+
+// The tick of the tenth hour beside its floor, the tick of the first minute: a session is
+// run for ten hours, then a fresh one is started, and the last minute of the first's tenth
+// hour is timed in turns with the fresh one's first minute, so that the machine's load
+// hits both alike. Counters: the medians of each (tenth_hour_ms, first_minute_ms), their
+// ratio, resident memory before and after the ten hours, and the transcript's lines.
+void BM_TenHourSessionTick(benchmark::State& state) {
+    Silent silent;
+    tarn::set_speech_backend(&silent);
+    const fs::path resources =
+        fs::temp_directory_path() / ("tarn_bench_" + std::to_string(getpid()));
+    fs::create_directories(resources / "scenarios");
+    std::ofstream(resources / "scenarios" / "every_second.json") << R"({
+        "dispatch": "Ten-hour session.",
+        "baseline": {"pulse": 80, "systolic": 120, "diastolic": 80, "spo2": 97, "ecg": "Sinus"},
+        "progression": {"interval": 1, "changes": {"pulse": "+1", "spo2": -0.5}}})";
+    constexpr int ticks = 10 * 3600;
+    for (auto _ : state) {
+        EverySecondSession long_session(resources);
+        const double rss_before = resident_megabytes();
+        for (int tick = 1; tick <= ticks - 60; ++tick) {
+            long_session.tick();
+        }
+        const double rss_after = resident_megabytes();
+        EverySecondSession fresh_session(resources);
+        std::vector<double> first_minute;
+        std::vector<double> tenth_hour;
+        for (int tick = 0; tick < 60; ++tick) {
+            first_minute.push_back(microseconds_of([&] { fresh_session.tick(); }));
+            tenth_hour.push_back(microseconds_of([&] { long_session.tick(); }));
+        }
+        state.counters["first_minute_ms"] = median_of(first_minute) / 1e3;
+        state.counters["tenth_hour_ms"] = median_of(tenth_hour) / 1e3;
+        state.counters["ratio"] = median_of(tenth_hour) / median_of(first_minute);
+        state.counters["rss_before_mb"] = rss_before;
+        state.counters["rss_after_mb"] = rss_after;
+        state.counters["transcript_lines"] =
+            long_session.app->ui().output->document()->blockCount();
+    }
+    fs::remove_all(resources);
+    tarn::set_speech_backend(nullptr);
+}
+BENCHMARK(BM_TenHourSessionTick)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "scenario/catalogue.h"
 
+#include "support/text_bounds.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -23,7 +25,8 @@ std::vector<std::string> list_scenarios(const fs::path& folder) {
     fs::directory_iterator it(folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::string file = path_to_utf8(it->path().filename());
-        if (file.size() >= suffix.size() && file.ends_with(suffix)) {
+        // A name that is not text cannot be shown, chosen and opened again by that text.
+        if (file.ends_with(suffix) && is_valid_utf8(file)) {
             names.push_back(file.substr(0, file.size() - suffix.size()));
         }
     }

@@ -7,7 +7,8 @@
 namespace tarn {
 
 // The scenario names offered for Start: every entry of `folder` whose name ends in
-// ".json" (lower case exactly), less that final ".json", sorted by character code.
+// ".json" (lower case exactly) and that is valid UTF-8, less that final ".json", sorted
+// by character code.
 // A folder that cannot be listed gives an empty list.
 std::vector<std::string> list_scenarios(const std::filesystem::path& folder);
 

@@ -1,8 +1,8 @@
 #include "scenario/scenario_reader.h"
 
+#include "support/text_bounds.h"
+
 #include <fstream>
-#include <iterator>
-#include <sstream>
 
 namespace tarn {
 namespace {
@@ -50,6 +50,10 @@ std::string plain_message(const std::exception& e) {
             c = ' ';
         }
     }
+    if (message.size() > MAX_ERROR_DESCRIPTION_BYTES) {
+        message.resize(utf8_prefix_length(message, MAX_ERROR_DESCRIPTION_BYTES));
+        message += " ... (description shortened)";
+    }
     return message;
 }
 
@@ -85,19 +89,32 @@ ScenarioReadResult parse_scenario_text(std::string_view text) {
 
 ScenarioReadResult read_scenario_file(const std::filesystem::path& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(status)) {
         return failure("the path names a folder, not a file");
+    }
+    // A pipe would block Start until someone writes to it, and a device may never end.
+    if (!ec && !std::filesystem::is_regular_file(status)) {
+        return failure("the path names a pipe, a device or another special file, not a "
+                       "regular file");
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return failure("the file cannot be opened for reading");
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+    // One more byte than allowed tells a file at the cap from one above it, also when the
+    // file grows while it is read.
+    std::string bytes(MAX_SCENARIO_FILE_BYTES + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (in.bad()) {
         return failure("the file cannot be read");
     }
-    return parse_scenario_text(bytes.str());
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > MAX_SCENARIO_FILE_BYTES) {
+        return failure("the file is larger than " + std::to_string(MAX_SCENARIO_FILE_BYTES) +
+                       " bytes (1 MiB), the most a scenario file may hold");
+    }
+    return parse_scenario_text(bytes);
 }
 
 } // namespace tarn

@@ -21,14 +21,14 @@ public:
                             const std::string& agency = "Unknown");
     void log_session_end(std::int64_t duration_seconds, const std::string& agency = "Unknown");
 
-    // Appends one whole record (with its closing line break) in a single write.
+    // Appends one whole record (with its closing line break) in a single write, or nothing.
     void _write_log(const std::string& record);
 
     const std::filesystem::path& log_dir() const { return log_dir_; }
     const std::filesystem::path& log_file() const { return log_file_; }
 
     // Seams: the local wall-clock time as "YYYY-MM-DD HH:MM:SS", and an observer that
-    // sees every record handed to _write_log.
+    // sees every record that reached the file whole.
     std::function<std::string()> timestamp;
     std::function<void(const std::string& record)> on_record;
 

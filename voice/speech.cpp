@@ -1,5 +1,6 @@
 #include "voice/speech.h"
 
+#include "support/text_bounds.h"
 #include "voice/speech_process.h"
 
 #include <atomic>
@@ -24,7 +25,12 @@ void set_speech_backend(SpeechBackend* backend) {
 
 void speak(const std::string& text, const std::string& role) {
     SpeechBackend* backend = installed_backend.load(std::memory_order_acquire);
-    (backend != nullptr ? *backend : system_speech_backend()).say(text, role);
+    SpeechBackend& chosen = backend != nullptr ? *backend : system_speech_backend();
+    if (text.size() > SPEECH_TEXT_LIMIT) {
+        chosen.say(text.substr(0, utf8_prefix_length(text, SPEECH_TEXT_LIMIT)), role);
+    } else {
+        chosen.say(text, role);
+    }
 }
 
 void speak_patient(const std::string& text) {

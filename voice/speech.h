@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace tarn {
@@ -9,8 +10,8 @@ namespace tarn {
 class SpeechBackend {
 public:
     virtual ~SpeechBackend() = default;
-    // Receives the text and the role exactly as handed to speak(). Must return at once
-    // and may be called from any thread.
+    // Receives the text, at most SPEECH_TEXT_LIMIT bytes of it, and the role exactly as
+    // handed to speak(). Must return at once and may be called from any thread.
     virtual void say(const std::string& text, const std::string& role) = 0;
 };
 
@@ -20,6 +21,10 @@ SpeechBackend& system_speech_backend();
 // Installs a backend for every later speak(); nullptr restores the system backend.
 // The backend must outlive its use.
 void set_speech_backend(SpeechBackend* backend);
+
+// The most of one text that reaches a speech child, some ten minutes of speech: a longer
+// one is cut there, at a character's end. The caller's transcript line says so.
+inline constexpr std::size_t SPEECH_TEXT_LIMIT = 8192;
 
 // Starts saying `text` and returns at once. "female" selects the monitor voice; any
 // other role, an empty one included, the patient voice.

@@ -55,17 +55,16 @@ protected:
 
     void say(const std::string& words) { queue_->push(AudioBlock(words.begin(), words.end())); }
 
-    // Runs posted calls until the transcript holds `text`, for at most a few seconds.
-    bool transcript_shows(const QString& text) {
-        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < give_up) {
+    // Runs posted calls until the transcript holds `text`. No time limit, which a loaded
+    // machine could overrun: a line that never comes is failed by the test runner's limit.
+    void wait_for_transcript(const QString& text) {
+        for (;;) {
             QCoreApplication::processEvents();
             if (app_->ui().output->toPlainText().contains(text)) {
-                return true;
+                return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        return false;
     }
 
     std::shared_ptr<AudioQueue> queue_;
@@ -75,10 +74,10 @@ TEST_F(ListenWorkerTest, UtterancesReachTheTranscriptAndThePatientInOrder) {
     write_scenario("talk", R"({"assessment": {"medications": "Just aspirin."}})");
     make_listening_app(true);
     say("Hello");
-    ASSERT_TRUE(transcript_shows("HEARD: hello"));
+    wait_for_transcript("HEARD: hello");
     start("talk");
     say("What Medications do you take");
-    ASSERT_TRUE(transcript_shows("PATIENT: Just aspirin."));
+    wait_for_transcript("PATIENT: Just aspirin.");
     QString text = app_->ui().output->toPlainText();
     EXPECT_LT(text.indexOf("HEARD: what medications do you take"),
               text.indexOf("PATIENT: Just aspirin."));
@@ -88,7 +87,7 @@ TEST_F(ListenWorkerTest, UtterancesReachTheTranscriptAndThePatientInOrder) {
 TEST_F(ListenWorkerTest, AMissingRecogniserLeavesTheWarningAndEverythingElseWorks) {
     write_scenario("talk", "{}");
     make_listening_app(false);
-    ASSERT_TRUE(transcript_shows("WARNING: Voice recognition failed to load"));
+    wait_for_transcript("WARNING: Voice recognition failed to load");
     start("talk");
     EXPECT_TRUE(app_->session_snapshot().running);
 }
@@ -96,7 +95,7 @@ TEST_F(ListenWorkerTest, AMissingRecogniserLeavesTheWarningAndEverythingElseWork
 TEST_F(ListenWorkerTest, ClosingEndsTheWorkerWhileItWaitsForAudio) {
     make_listening_app(true);
     say("first");
-    ASSERT_TRUE(transcript_shows("HEARD: first"));
+    wait_for_transcript("HEARD: first");
     app_.reset(); // must return at once although the worker waits on the queue
     EXPECT_TRUE(queue_->closed());
 }

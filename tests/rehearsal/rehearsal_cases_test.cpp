@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
@@ -171,6 +172,39 @@ TEST(RehearsalCatalogueTest, ListsTheDropDownEntriesNotTheFolderReadAfresh) {
     EXPECT_NE(out.str().find("ERROR \"no scenario entry \\\"third\\\"\""), std::string::npos)
         << out.str();
     fs::remove_all(root);
+}
+
+// A LOG line stands for a record in the file: where the log cannot be written (a file at
+// the folder's path, a folder at the file's) the console shows none.
+TEST(UnwritableLogRehearsalTest, ShowsNoLogLineForARecordThatWasDropped) {
+    qt_app();
+    const fs::path base = fs::path(TARNSIM_TEST_BINARY_DIR) / "unwritable_log";
+    const std::pair<std::string, std::function<void(const fs::path&)>> blocked[] = {
+        {"logs is a file", [](const fs::path& app_dir) { std::ofstream(app_dir / "logs"); }},
+        {"usage_log.txt is a folder",
+         [](const fs::path& app_dir) {
+             fs::create_directories(app_dir / "logs" / "usage_log.txt");
+         }},
+    };
+    for (const auto& [why, block] : blocked) {
+        const fs::path app_dir = base / why;
+        fs::remove_all(app_dir);
+        fs::create_directories(app_dir);
+        block(app_dir);
+        RehearsalOptions options;
+        options.resources = fs::path(TARNSIM_FIXTURES_DIR);
+        options.app_dir = app_dir;
+        std::ostringstream out;
+        std::istringstream in("select timeline\nstart\nend\nclose\n");
+        {
+            Rehearsal rehearsal(options, out);
+            rehearsal.run(in);
+        }
+        const std::string text = out.str();
+        EXPECT_NE(text.find("TRANSCRIPT \"\\n========== SCENARIO END"), std::string::npos) << why;
+        EXPECT_EQ(text.find("LOG "), std::string::npos) << why << "\n" << text;
+    }
+    fs::remove_all(base);
 }
 
 // Every shipped scenario runs twenty simulated minutes without a fault.

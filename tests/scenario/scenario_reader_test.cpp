@@ -85,6 +85,22 @@ TEST_F(CatalogueTest, ListsLowerCaseJsonFilesSortedByCharacterCode) {
     EXPECT_EQ(scenario_file(folder_, "a.json").filename(), "a.json.json");
 }
 
+#ifndef _WIN32
+// Such a name could be listed only with stand-in characters, and Start would then look
+// for a file of that other name.
+TEST_F(CatalogueTest, LeavesOutNamesThatAreNotUtf8) {
+    for (const char* name : {"bad\xFF.json", "cut\xC3.json", "overlong\xC0\xAF.json",
+                             "surrogate\xED\xA0\x80.json", "good\xE2\x80\x94.json"}) {
+        std::ofstream(folder_ / name) << "{}";
+    }
+    const auto names = list_scenarios(folder_);
+    EXPECT_EQ(names, std::vector<std::string>{"good\xE2\x80\x94"});
+    for (const auto& name : names) {
+        EXPECT_TRUE(read_scenario_file(scenario_file(folder_, name)).ok()) << name;
+    }
+}
+#endif
+
 TEST_F(CatalogueTest, UnreadableFolderGivesAnEmptyList) {
     EXPECT_TRUE(list_scenarios(folder_ / "missing").empty());
     touch("plain_file");

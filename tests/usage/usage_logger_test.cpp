@@ -100,6 +100,47 @@ TEST_F(UsageLoggerTest, ALineBreakInANameCannotForgeASecondRecord) {
                           "APP CLOSED  - Agency: Unknown");
 }
 
+TEST_F(UsageLoggerTest, ControlCharactersInANameAreWrittenEscaped) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"esc\x1b]0;owned\x07", "esc\\x1B]0;owned\\x07"},
+        {"vt\x0b ff\x0c tab\t del\x7f nul", "vt\\x0B ff\\x0C tab\\x09 del\\x7F nul"},
+        {"nel\xc2\x85 csi\xc2\x9b", "nel\\u0085 csi\\u009B"},
+        {"ls\xe2\x80\xa8 ps\xe2\x80\xa9 rlo\xe2\x80\xae fsi\xe2\x81\xa8",
+         "ls\\u2028 ps\\u2029 rlo\\u202E fsi\\u2068"},
+        {"plain [text] - 'quoted' \\ done", "plain [text] - 'quoted' \\ done"},
+#ifndef _WIN32 // there the file holds the code page's bytes for these characters
+        {"caf\xc3\xa9 \xc2\xa0nbsp \xe2\x80\x94"
+         "dash \xe2\x80\x9cq\xe2\x80\x9d",
+         "caf\xc3\xa9 \xc2\xa0nbsp \xe2\x80\x94"
+         "dash \xe2\x80\x9cq\xe2\x80\x9d"},
+#endif
+    };
+    auto log = logger(root_ / "logs");
+    for (const auto& [name, shown] : cases) {
+        log.log_scenario_started(name);
+    }
+    const auto written = lines(log.log_file());
+    ASSERT_EQ(written.size(), std::size(cases));
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        EXPECT_EQ(written[i], "[2026-12-15 09:05:03] SCENARIO STARTED - " + cases[i].second +
+                                  " - Agency: Unknown");
+    }
+}
+
+TEST_F(UsageLoggerTest, ObserverSeesOnlyRecordsThatReachedTheFile) {
+    fs::create_directories(root_ / "logs" / "usage_log.txt");
+    auto log = logger(root_ / "logs");
+    std::vector<std::string> seen;
+    log.on_record = [&](const std::string& record) { seen.push_back(record); };
+    log.log_app_launch("A");
+    EXPECT_TRUE(seen.empty());
+    fs::remove(root_ / "logs" / "usage_log.txt");
+    log.log_session_end(60, "\x1b[2J");
+    EXPECT_EQ(seen,
+              std::vector<std::string>{
+                  "[2026-12-15 09:05:03] APP CLOSED - Session Duration: 1m - Agency: \\x1B[2J"});
+}
+
 TEST_F(UsageLoggerTest, ObserverSeesEachRecordWithoutItsLineBreak) {
     auto log = logger(root_ / "logs");
     std::vector<std::string> seen;
@@ -112,11 +153,55 @@ TEST_F(UsageLoggerTest, ObserverSeesEachRecordWithoutItsLineBreak) {
 } // namespace tarn
 
 #ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace tarn {
 namespace {
+
+// A full disk: the write stops part-way through a record. A child process stands in for
+// it with a file-size limit a few bytes above the file's size (its signal ignored, so the
+// write comes back short). The part is taken back, and the next record starts a line.
+TEST_F(UsageLoggerTest, ARecordCutShortByAFullDiskIsTakenBackWhole) {
+    auto log = logger(root_ / "logs");
+    log.log_app_launch("County EMS");
+    const auto size_before = fs::file_size(log.log_file());
+    for (const rlim_t room : {rlim_t{0}, rlim_t{5}, rlim_t{40}}) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{size_before + room, size_before + room};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            logger(root_ / "logs").log_scenario_started("911_cva_01", "County EMS");
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << room;
+        EXPECT_EQ(fs::file_size(log.log_file()), size_before) << room;
+    }
+    log.log_session_end(60, "County EMS");
+    EXPECT_EQ(lines(log.log_file()),
+              (std::vector<std::string>{
+                  "[2026-12-15 09:05:03] APP LAUNCHED - Agency: County EMS",
+                  "[2026-12-15 09:05:03] APP CLOSED - Session Duration: 1m - Agency: County EMS"}));
+}
+
+TEST_F(UsageLoggerTest, AFileThatRefusesEveryWriteGetsNothing) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    fs::create_directories(root_ / "logs");
+    fs::create_symlink("/dev/full", root_ / "logs" / "usage_log.txt");
+    auto log = logger(root_ / "logs");
+    std::vector<std::string> seen;
+    log.on_record = [&](const std::string& record) { seen.push_back(record); };
+    log.log_app_launch();
+    EXPECT_TRUE(seen.empty());
+}
 
 // Two programs appending at once: every record arrives whole, on a line of its own.
 TEST_F(UsageLoggerTest, TwoProcessesAppendingAtOnceNeverMixRecords) {

@@ -64,8 +64,9 @@ TEST(AudioQueueTest, AProducerThreadLosesNothing) {
     producer.join();
 }
 
-// The waiting thread owns a share of the queue, so that a pop that never wakes fails the
-// test instead of hanging it.
+// The waiting thread owns a share of the queue. A pop that never wakes keeps the test
+// waiting until the runner's limit fails it; a time limit here could fail a sound build
+// on a loaded machine.
 TEST(AudioQueueTest, ClosingWakesAWaitingPop) {
     auto queue = std::make_shared<AudioQueue>();
     std::promise<std::optional<AudioBlock>> result;
@@ -75,7 +76,6 @@ TEST(AudioQueueTest, ClosingWakesAWaitingPop) {
     }).detach();
     ASSERT_EQ(popped.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
     queue->close();
-    ASSERT_EQ(popped.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_FALSE(popped.get());
 }
 

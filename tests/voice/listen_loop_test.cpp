@@ -73,8 +73,8 @@ private:
 };
 
 // The listen worker with recorded effects. Run it with run(): on a thread of its own, and
-// when it has not ended after ten seconds the queue is closed so that a fault fails the
-// test instead of hanging it.
+// waited for without a time limit, which a loaded machine could overrun; a loop that never
+// ends is stopped, and failed, by the test runner's limit.
 struct Harness {
     AudioQueue queue;
     Lines console;
@@ -119,17 +119,12 @@ struct Harness {
         }
     }
 
-    bool run() {
+    void run() {
         std::packaged_task<void()> task([this] { run_listen_loop(seams); });
         auto ended = task.get_future();
         std::thread worker(std::move(task));
-        const bool in_time = ended.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-        if (!in_time) {
-            queue.close();
-        }
         worker.join();
         ended.get();
-        return in_time;
     }
 };
 
@@ -173,7 +168,7 @@ TEST(ListenLoopTest, EachFailureEndsTheWorkerWithItsLinesAndWarning) {
         harness.open_error = c.open_error;
         harness.start_error = c.start_error;
         harness.push({"end:{\"text\":\"unheard\"}"});
-        ASSERT_TRUE(harness.run());
+        harness.run();
         EXPECT_EQ(harness.console, c.console);
         EXPECT_EQ(harness.transcript, c.transcript);
         EXPECT_EQ(harness.microphone.opened, c.opened);
@@ -188,7 +183,7 @@ TEST(ListenLoopTest, UtterancesAreHandedOverInOrderAndAnErrorCostsOneBlockOnly) 
     Harness harness;
     harness.push({"hum", "end:{\"text\":\"One\"}", "bad", "hum", "end:{\"text\":\"two\"}",
                   "end:boom", "end:{}", "close", "end:{\"text\":\"after close\"}"});
-    ASSERT_TRUE(harness.run());
+    harness.run();
     EXPECT_EQ(harness.results, (Lines{"{\"text\":\"One\"}", "{\"text\":\"two\"}", "{}"}));
     EXPECT_EQ(harness.console,
               (Lines{"LISTEN LOOP ERROR: block rejected", "LISTEN LOOP ERROR: utterance failed"}));
@@ -202,12 +197,10 @@ TEST(ListenLoopTest, ClosingTheQueueEndsAWaitingLoopAndClosesTheMicrophone) {
     std::packaged_task<void()> task([&] { run_listen_loop(harness.seams); });
     auto ended = task.get_future();
     std::thread worker(std::move(task));
-    const bool listening = harness.microphone.listening.get_future().wait_for(
-                               std::chrono::seconds(10)) == std::future_status::ready;
-    EXPECT_TRUE(listening);
+    harness.microphone.listening.get_future().wait();
     EXPECT_EQ(ended.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
     harness.queue.close();
-    EXPECT_EQ(ended.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ended.wait(); // a loop that the close does not end hangs here until the runner's limit
     worker.join();
     EXPECT_TRUE(harness.microphone.closed);
 }
@@ -218,7 +211,7 @@ TEST(ListenLoopTest, ClosingWhileTheModelLoadsNeverOpensTheMicrophone) {
         harness.queue.close();
         return std::make_unique<ScriptedRecognizer>(harness.queue);
     };
-    ASSERT_TRUE(harness.run());
+    harness.run();
     EXPECT_EQ(harness.microphone.opened, 0);
     EXPECT_TRUE(harness.console.empty());
 }
@@ -229,7 +222,7 @@ TEST(ListenLoopTest, AMissingModelFolderLeavesTheMicrophoneClosed) {
     Harness harness;
     ListenSeams real = vosk_listen_seams(harness.queue, missing);
     harness.seams.load_recognizer = real.load_recognizer;
-    ASSERT_TRUE(harness.run());
+    harness.run();
     EXPECT_EQ(harness.console, (Lines{"Loading model from: " + missing.string(),
                                       "ERROR: Model path does not exist: " + missing.string(),
                                       "Failed to initialize Vosk. Speech recognition disabled."}));

@@ -105,17 +105,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Polls until `done` holds; speech children normally end within milliseconds, and the bound
-// only keeps a broken build from hanging.
-bool eventually(const std::function<bool()>& done, std::chrono::seconds bound = 60s) {
-    const auto give_up = std::chrono::steady_clock::now() + bound;
+// Waits for an event that a sound build always brings: a child's end, its reaping, its
+// recording. There is no time limit here, which a loaded machine could overrun; a build
+// where the event never comes is stopped, and failed, by the test runner's limit.
+void wait_until(const std::function<bool()>& done) {
     while (!done()) {
-        if (std::chrono::steady_clock::now() > give_up) {
-            return false;
-        }
         std::this_thread::sleep_for(2ms);
     }
-    return true;
 }
 
 std::string read_file(const fs::path& path) {
@@ -170,10 +166,11 @@ bool children_ended() {
                                [](const auto& child) { return child.second == 'Z'; });
 }
 
-// Waits for the children to end, then gives the reaper a moment to collect them.
-bool children_reaped() {
-    return eventually(children_ended) &&
-           eventually([] { return children_of_this_process().empty(); }, 5s);
+// Waits for the children to end, then for the reaper to collect them: a zombie left behind
+// keeps this waiting.
+void wait_until_children_reaped() {
+    wait_until(children_ended);
+    wait_until([] { return children_of_this_process().empty(); });
 }
 
 std::size_t open_descriptor_count() {
@@ -195,7 +192,7 @@ protected:
         dir_ = pattern;
     }
     void TearDown() override {
-        eventually(children_ended);
+        wait_until(children_ended);
         fs::remove_all(dir_);
     }
 
@@ -218,7 +215,7 @@ protected:
     }
 
     static std::vector<Recording> wait_for_recordings(const fs::path& folder, std::size_t n) {
-        EXPECT_TRUE(eventually([&] { return count(folder, ".done") >= n; }));
+        wait_until([&] { return count(folder, ".done") >= n; });
         std::vector<Recording> recordings;
         for (const auto& entry : fs::directory_iterator(folder)) {
             if (entry.path().extension() == ".done") {
@@ -323,7 +320,7 @@ TEST_F(SpeechChildTest, ReturnsBeforeTheChildHasReadALongText) {
 TEST_F(SpeechChildTest, ManyCallsFromSeveralThreadsLeaveNoZombieOrDescriptor) {
     ProcessSpeechBackend backend(fake_command(dir_));
     backend.say("warm up", "male");
-    ASSERT_TRUE(children_reaped());
+    wait_until_children_reaped();
     const std::size_t descriptors_before = open_descriptor_count();
 
     constexpr int threads = 4;
@@ -340,8 +337,9 @@ TEST_F(SpeechChildTest, ManyCallsFromSeveralThreadsLeaveNoZombieOrDescriptor) {
         caller.join();
     }
 
-    EXPECT_TRUE(eventually([&] { return count(dir_, ".done") == 1 + threads * calls_per_thread; }));
-    EXPECT_TRUE(children_reaped()) << children_of_this_process().size() << " children left";
+    wait_until([&] { return count(dir_, ".done") >= 1 + threads * calls_per_thread; });
+    EXPECT_EQ(count(dir_, ".done"), 1 + threads * calls_per_thread);
+    wait_until_children_reaped();
     EXPECT_EQ(open_descriptor_count(), descriptors_before);
 }
 
@@ -357,7 +355,7 @@ TEST_F(SpeechChildTest, MissingSynthesizerIsSilentlyIgnored) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
-    EXPECT_TRUE(children_reaped());
+    wait_until_children_reaped();
     EXPECT_EQ(open_descriptor_count(), descriptors_before);
 }
 

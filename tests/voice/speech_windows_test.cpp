@@ -188,7 +188,8 @@ TEST_F(SpeechWindowsTest, ReturnsWhileTheChildIsStillWaitingToReadTheText) {
     for (int i = 0; text.size() < (1u << 20); ++i) {
         text += "Pulse is " + std::to_string(i) + ". ";
     }
-    speak_monitor(text);
+    // The backend itself: speak() would hand it only the first SPEECH_TEXT_LIMIT bytes.
+    system_speech_backend().say(text, "female");
     ASSERT_TRUE(eventually([&] { return count(".started") == 1; }));
     EXPECT_EQ(count(".reading"), 0u);
     std::ofstream(gate).put('x');

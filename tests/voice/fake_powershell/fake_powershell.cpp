@@ -66,10 +66,11 @@ void wait_for_gate() {
     if (gate.empty()) {
         return;
     }
-    // The bound only keeps a broken test from leaving this process behind for good.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // No time limit, which a loaded machine could overrun: a test that goes away without
+    // opening the gate takes the gate's folder along, and then we stop waiting.
+    const fs::path folder = fs::path(gate).parent_path();
     std::error_code error;
-    while (!fs::exists(gate, error) && std::chrono::steady_clock::now() < give_up) {
+    while (!fs::exists(gate, error) && fs::exists(folder, error)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }

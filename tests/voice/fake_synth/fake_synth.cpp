@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -36,15 +35,31 @@ std::string open_descriptors() {
 }
 
 void write_file(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
+    std::ofstream(path, std::ios::binary)
+        .write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 
-// Bounded, so that a caller that wrongly waits for us is caught instead of hanging.
-void wait_for(const std::string& gate) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!std::filesystem::exists(gate) && std::chrono::steady_clock::now() < give_up) {
+// Waits for the gate without a time limit, which a busy machine could overrun. A test that
+// goes away without opening it (it failed, or it was killed) takes its folder or itself
+// along, and then we stop waiting.
+void wait_for(const std::string& gate, const std::string& folder) {
+    const pid_t parent = getppid();
+    while (!std::filesystem::exists(gate) && std::filesystem::exists(folder) &&
+           getppid() == parent) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+// Plain reads and one write: a stream that takes a character at a time needs a minute for
+// a megabyte under the sanitizers on a loaded machine.
+std::string standard_input() {
+    std::string text;
+    char buffer[1 << 16];
+    ssize_t n = 0;
+    while ((n = read(STDIN_FILENO, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
 }
 
 } // namespace
@@ -69,9 +84,9 @@ int main(int argc, char** argv) {
     write_file(stem + ".args", arguments);
 
     if (!gate.empty()) {
-        wait_for(gate);
+        wait_for(gate, argv[1]);
     }
-    write_file(stem + ".stdin", std::string(std::istreambuf_iterator<char>(std::cin), {}));
+    write_file(stem + ".stdin", standard_input());
     write_file(stem + ".done", "");
     return 0;
 }
