@@ -81,6 +81,9 @@ std::optional<Program> start_program(const StartupOptions& options) {
         };
     }
     program.app = std::make_unique<TarnwickSimApp>(program.root.get(), std::move(services));
+    if (options.on_app_created) {
+        options.on_app_created(*program.app);
+    }
     if (auto note = data_folder_note(logs, program.usage_logger->log_file())) {
         program.app->append_output(*note);
     }

@@ -34,6 +34,9 @@ struct StartupOptions {
     bool start_workers = true;
     // Called with the usage log before the launch record is written.
     std::function<void(UsageLogger&)> on_logger_created;
+    // Called with the application object as soon as it exists, before it writes anything
+    // more to the transcript.
+    std::function<void(TarnwickSimApp&)> on_app_created;
     std::optional<std::chrono::milliseconds> tick_interval; // default: one second
     // The listen worker's recogniser and microphone; default: the model folder's.
     std::function<ListenSeams(AudioQueue&)> listen_seams;

@@ -174,23 +174,40 @@ TEST(RehearsalCatalogueTest, ListsTheDropDownEntriesNotTheFolderReadAfresh) {
     fs::remove_all(root);
 }
 
-// A LOG line stands for a record in the file: where the log cannot be written (a file at
-// the folder's path, a folder at the file's) the console shows none.
-TEST(UnwritableLogRehearsalTest, ShowsNoLogLineForARecordThatWasDropped) {
+// A LOG line stands for a record in the file. Where the program's own log cannot be
+// written (a file at the folder's path, a folder at the file's) the records go to the
+// per-user data folder, and the LOG lines are what reached it; where that cannot be
+// written either, the console shows none.
+TEST(UnwritableLogRehearsalTest, ShowsOnlyTheRecordsThatReachedAFile) {
     qt_app();
     const fs::path base = fs::path(TARNSIM_TEST_BINARY_DIR) / "unwritable_log";
-    const std::pair<std::string, std::function<void(const fs::path&)>> blocked[] = {
-        {"logs is a file", [](const fs::path& app_dir) { std::ofstream(app_dir / "logs"); }},
-        {"usage_log.txt is a folder",
-         [](const fs::path& app_dir) {
-             fs::create_directories(app_dir / "logs" / "usage_log.txt");
-         }},
+    const QByteArray saved_data_home = qgetenv("XDG_DATA_HOME");
+    struct Case {
+        std::string why;
+        std::function<void(const fs::path&)> block;
+        bool user_folder_writable;
     };
-    for (const auto& [why, block] : blocked) {
+    const Case cases[] = {
+        {"logs is a file", [](const fs::path& dir) { std::ofstream(dir / "logs"); }, false},
+        {"usage_log.txt is a folder",
+         [](const fs::path& dir) { fs::create_directories(dir / "logs" / "usage_log.txt"); },
+         false},
+        {"logs is a file, per-user folder writable",
+         [](const fs::path& dir) { std::ofstream(dir / "logs"); }, true},
+    };
+    for (const auto& [why, block, user_folder_writable] : cases) {
         const fs::path app_dir = base / why;
+        const fs::path data_home = base / (why + " data");
         fs::remove_all(app_dir);
+        fs::remove_all(data_home);
         fs::create_directories(app_dir);
         block(app_dir);
+        if (user_folder_writable) {
+            fs::create_directories(data_home);
+        } else {
+            std::ofstream(data_home) << "a file where the per-user data folder would be";
+        }
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data_home.string()));
         RehearsalOptions options;
         options.resources = fs::path(TARNSIM_FIXTURES_DIR);
         options.app_dir = app_dir;
@@ -202,7 +219,26 @@ TEST(UnwritableLogRehearsalTest, ShowsNoLogLineForARecordThatWasDropped) {
         }
         const std::string text = out.str();
         EXPECT_NE(text.find("TRANSCRIPT \"\\n========== SCENARIO END"), std::string::npos) << why;
-        EXPECT_EQ(text.find("LOG "), std::string::npos) << why << "\n" << text;
+        if (!user_folder_writable) {
+            EXPECT_FALSE(text.starts_with("LOG ") || text.find("\nLOG ") != std::string::npos)
+                << why << "\n"
+                << text;
+            continue;
+        }
+        std::ifstream file(data_home / "tarnsim" / "logs" / "usage_log.txt");
+        std::string record;
+        int written = 0;
+        while (std::getline(file, record)) {
+            ++written;
+            EXPECT_NE(text.find(record), std::string::npos) << record << "\n" << text;
+        }
+        EXPECT_EQ(written, 4) << text;
+        EXPECT_NE(text.find("[USAGE LOG: "), std::string::npos) << text;
+    }
+    if (saved_data_home.isNull()) {
+        qunsetenv("XDG_DATA_HOME");
+    } else {
+        qputenv("XDG_DATA_HOME", saved_data_home);
     }
     fs::remove_all(base);
 }

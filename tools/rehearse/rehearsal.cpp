@@ -72,10 +72,12 @@ void Rehearsal::start_up() {
             out_.line("LOG", json_text(record));
         };
     };
-    program_ = start_program(startup);
-    app().on_transcript_append = [this](const std::string& text) {
-        out_.line("TRANSCRIPT", json_text(text));
+    startup.on_app_created = [this](TarnwickSimApp& app) {
+        app.on_transcript_append = [this](const std::string& text) {
+            out_.line("TRANSCRIPT", json_text(text));
+        };
     };
+    program_ = start_program(startup);
     run_posted_calls();
 }
 
