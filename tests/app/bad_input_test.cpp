@@ -14,8 +14,13 @@ using BadInputTest = AppFixture;
 // clear outcome, none reaches anything but the transcript and the speech recorder as text.
 TEST_F(BadInputTest, ControlCharactersAndAMegabyteDispatchStartCleanly) {
     std::string megabyte(1 << 20, 'x');
-    write_scenario("tab\tand\nnewline",
-                   "{\"dispatch\": \"--help \\u0007bell\\r\\n" + megabyte + "\"}");
+#ifdef _WIN32
+    // Windows file names cannot hold control characters.
+    const std::string name = "controls", logged_name = "controls";
+#else
+    const std::string name = "tab\tand\nnewline", logged_name = "tab\tand newline";
+#endif
+    write_scenario(name, "{\"dispatch\": \"--help \\u0007bell\\r\\n" + megabyte + "\"}");
     make_app();
     ASSERT_EQ(app_->ui().scenario_combo->count(), 1);
     app_->ui().scenario_combo->setCurrentIndex(0);
@@ -25,7 +30,7 @@ TEST_F(BadInputTest, ControlCharactersAndAMegabyteDispatchStartCleanly) {
     EXPECT_EQ(speech_.spoken[0].text.size(), 14 + megabyte.size());
     EXPECT_EQ(speech_.spoken[0].text.rfind("--help \abell\r\n", 0), 0u);
     ASSERT_EQ(records_.size(), 1u);
-    EXPECT_EQ(records_[0], "[T] SCENARIO STARTED - tab\tand newline - Agency: Test Agency");
+    EXPECT_EQ(records_[0], "[T] SCENARIO STARTED - " + logged_name + " - Agency: Test Agency");
 }
 
 TEST_F(BadInputTest, UtterancesWithInvalidUtf8OrHugeTextsCostNothingButTheirLine) {
