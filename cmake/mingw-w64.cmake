@@ -41,12 +41,17 @@ find_program(TARNSIM_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(TARNSIM_WINE64 NAMES wine64)
 # Wine searches WINEPATH for the DLLs that are not beside a program: one folder, holding Qt's
 # and the compiler's DLLs (scripts/test-windows fills it). Wine passes no QT_* variable on,
-# but drops the WINE prefix of WINEQT_*: the tests run offscreen.
+# but drops the WINE prefix of WINEQT_*: the tests run offscreen. Qt's offscreen platform on
+# Windows reads its fonts from one folder only and has none of its own: the Liberation
+# fonts, which measure like Windows' Arial and Courier New.
 set(TARNSIM_WINEPREFIX "${CMAKE_BINARY_DIR}/wine" CACHE PATH "Wine prefix for the tests")
 set(TARNSIM_WINE_DLL_DIR "" CACHE PATH "Folder of the DLLs that the test programs load")
+set(TARNSIM_WINE_FONT_DIR /usr/share/fonts/truetype/liberation CACHE PATH
+    "Fonts for Qt's offscreen platform under Wine (Debian package fonts-liberation)")
 if(TARNSIM_WINE64)
     set(CMAKE_CROSSCOMPILING_EMULATOR
         /usr/bin/env WINEPREFIX=${TARNSIM_WINEPREFIX} WINEDEBUG=-all
         WINEDLLOVERRIDES=mscoree,mshtml= LANG=C.UTF-8 LC_ALL=C.UTF-8
-        WINEPATH=Z:${TARNSIM_WINE_DLL_DIR} WINEQT_QPA_PLATFORM=offscreen ${TARNSIM_WINE64})
+        WINEPATH=Z:${TARNSIM_WINE_DLL_DIR} WINEQT_QPA_PLATFORM=offscreen
+        WINEQT_QPA_FONTDIR=Z:${TARNSIM_WINE_FONT_DIR} ${TARNSIM_WINE64})
 endif()
