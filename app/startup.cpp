@@ -75,7 +75,8 @@ std::optional<Program> start_program(const StartupOptions& options) {
     if (options.listen_seams) {
         services.listen_seams = options.listen_seams;
     } else {
-        std::filesystem::path model = resources / MODEL_FOLDER_NAME;
+        // One kind of separator in the path that the console line shows on Windows.
+        std::filesystem::path model = (resources / MODEL_FOLDER_NAME).make_preferred();
         services.listen_seams = [model](AudioQueue& queue) {
             return vosk_listen_seams(queue, model);
         };

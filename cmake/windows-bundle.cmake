@@ -72,18 +72,57 @@ if(WINDEPLOYQT_EXECUTABLE)
             message(FATAL_ERROR \"windeployqt failed (\${_tarn_result})\")
         endif()
     ")
+elseif(CMAKE_CROSSCOMPILING AND MINGW)
+    # A Qt cross-built for MinGW has no windeployqt: Qt's DLLs come with the imported DLLs
+    # above; its plugins and the compiler's runtime are named here.
+    install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
+    if(TARGET Qt6::QWindowsVistaStylePlugin)
+        install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+    endif()
+    foreach(_tarn_dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_tarn_dll}
+            OUTPUT_VARIABLE _tarn_dll_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(NOT IS_ABSOLUTE "${_tarn_dll_path}")
+            message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know ${_tarn_dll}")
+        endif()
+        install(FILES "${_tarn_dll_path}" DESTINATION .)
+    endforeach()
 else()
     message(WARNING "windeployqt not found: the bundle will lack Qt's DLLs. Set "
                     "WINDEPLOYQT_EXECUTABLE or use the Qt SDK's command prompt.")
 endif()
 
-# `cpack` in the build folder: one ZIP holding one folder, the packaged program.
+# `cpack` in the build folder: one ZIP holding one folder, the packaged program, and, where
+# NSIS's makensis is found (Debian's nsis builds it on Linux too), an installer of the same
+# folder with a Start-menu entry and an uninstaller.
 set(CPACK_GENERATOR ZIP)
+find_program(TARNSIM_MAKENSIS makensis DOC "NSIS, for the Windows installer")
+if(TARNSIM_MAKENSIS)
+    list(APPEND CPACK_GENERATOR NSIS)
+    set(CPACK_NSIS_EXECUTABLE "${TARNSIM_MAKENSIS}")
+endif()
 set(CPACK_PACKAGE_NAME tarnsim)
 set(CPACK_PACKAGE_VENDOR "Tarnwick")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_FILE_NAME "tarnsim-${PROJECT_VERSION}-windows-x64")
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+
+# The installer asks for administrator rights (CPack's NSIS template always does), so its
+# default folder is C:\TARNSIM rather than Program Files: a folder made at the root of C:
+# lets every signed-in user create logs\ in it, where the usage log is written.
+set(CPACK_NSIS_DISPLAY_NAME "TARNSIM V1")
+set(CPACK_NSIS_PACKAGE_NAME "TARNSIM V1")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "TARNSIM")
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "TARNSIM")
+set(CPACK_NSIS_INSTALL_ROOT "C:")
+set(CPACK_PACKAGE_EXECUTABLES tarnsim "TARNSIM V1")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_NSIS_INSTALLED_ICON_NAME tarnsim.exe)
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+# A 64-bit installer for the 64-bit program: it also runs where 32-bit programs cannot.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/resources/eula.txt")
 include(CPack)
 
 unset(_tarn_bundle_dir)

@@ -18,8 +18,13 @@ using BadInputTest = AppFixture;
 // clear outcome, none reaches anything but the transcript and the speech recorder as text.
 TEST_F(BadInputTest, ControlCharactersAndAMegabyteDispatchStartCleanly) {
     std::string megabyte(1000000, 'x');
-    write_scenario("tab\tand\nnewline",
-                   "{\"dispatch\": \"--help \\u0007bell\\r\\n" + megabyte + "\"}");
+#ifdef _WIN32
+    // Windows file names cannot hold control characters.
+    const std::string name = "controls", logged_name = "controls";
+#else
+    const std::string name = "tab\tand\nnewline", logged_name = "tab\\x09and newline";
+#endif
+    write_scenario(name, "{\"dispatch\": \"--help \\u0007bell\\r\\n" + megabyte + "\"}");
     make_app();
     ASSERT_EQ(app_->ui().scenario_combo->count(), 1);
     app_->ui().scenario_combo->setCurrentIndex(0);
@@ -36,26 +41,32 @@ TEST_F(BadInputTest, ControlCharactersAndAMegabyteDispatchStartCleanly) {
                   " ...\n[TEXT SHORTENED - FIRST 8192 OF 1000024 CHARACTERS SHOWN]\n");
     EXPECT_LT(app_->ui().output->document()->characterCount(), 8400);
     ASSERT_EQ(records_.size(), 1u);
-    EXPECT_EQ(records_[0], "[T] SCENARIO STARTED - tab\\x09and newline - Agency: Test Agency");
+    EXPECT_EQ(records_[0], "[T] SCENARIO STARTED - " + logged_name + " - Agency: Test Agency");
 }
 
 // Start refuses what would hang it, fill memory or freeze the box, and says why; a running
 // scenario goes on untouched.
 TEST_F(BadInputTest, SpecialFilesAndHugeFilesAreRefusedWithAReason) {
     const auto scenarios = resources() / "scenarios";
+#ifndef _WIN32
     ASSERT_EQ(mkfifo((scenarios / "fifo.json").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", scenarios / "zero.json");
+#endif
     write_scenario("big", "{}" + std::string(MAX_SCENARIO_FILE_BYTES - 1, ' '));
     write_scenario("cut", "{\"dispatch\": \"" + std::string(1000000, 'y'));
     write_scenario("ok", R"({"dispatch": "Medic 3.", "baseline": {"pulse": 90}})");
     make_app();
     start("ok");
-    const std::pair<std::string, std::string> cases[] = {
-        {"fifo", "the path names a pipe, a device or another special file, not a regular file"},
-        {"zero", "the path names a pipe, a device or another special file, not a regular file"},
+    std::vector<std::pair<std::string, std::string>> cases = {
         {"big", "the file is larger than 1048576 bytes (1 MiB), the most a scenario file may "
                 "hold"},
     };
+#ifndef _WIN32
+    const std::string special =
+        "the path names a pipe, a device or another special file, not a regular file";
+    cases.emplace_back("fifo", special);
+    cases.emplace_back("zero", special);
+#endif
     for (const auto& [name, reason] : cases) {
         messages_.boxes.clear();
         start(name);

@@ -1,4 +1,5 @@
 #include "app_fixture.h"
+#include "scenario/catalogue.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -75,7 +76,7 @@ TEST_F(SessionControlTest, FailedStartsShowTheirBoxAndChangeNothing) {
             << messages_.boxes[i].text;
         EXPECT_EQ(messages_.boxes[i].text.find('\n', 25), std::string::npos);
     }
-    auto gone_path = (resources() / "scenarios" / "gone.json").string();
+    auto gone_path = path_to_utf8((resources() / "scenarios" / "gone.json").make_preferred());
     EXPECT_EQ(messages_.boxes[4],
               (Box{MessageKind::Error, "Error", "Scenario file not found:\n" + gone_path}));
     EXPECT_TRUE(transcript_.empty());

@@ -107,8 +107,11 @@ TEST_F(StartupTest, AgreementTextFallsBackWhenItCannotBeReadOrDecoded) {
     EXPECT_EQ(read_agreement_text(file), "");
     std::ofstream(file, std::ios::binary) << "Line one\nLine two\n";
     EXPECT_EQ(read_agreement_text(file), "Line one\nLine two\n");
+#ifndef _WIN32
+    // Windows' Western code page 1252 decodes every byte, so only UTF-8 can refuse these.
     std::ofstream(file, std::ios::binary) << "bad \xC3\x28 bytes";
     EXPECT_EQ(read_agreement_text(file), EULA_FALLBACK);
+#endif
     EXPECT_EQ(read_agreement_text(resources()), EULA_FALLBACK);
 }
 
