@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 namespace tarn {
 namespace {
@@ -187,14 +188,18 @@ TEST(UnwritableLogRehearsalTest, ShowsOnlyTheRecordsThatReachedAFile) {
         std::function<void(const fs::path&)> block;
         bool user_folder_writable;
     };
-    const Case cases[] = {
-        {"logs is a file", [](const fs::path& dir) { std::ofstream(dir / "logs"); }, false},
+    std::vector<Case> cases = {
         {"usage_log.txt is a folder",
          [](const fs::path& dir) { fs::create_directories(dir / "logs" / "usage_log.txt"); },
          false},
-        {"logs is a file, per-user folder writable",
-         [](const fs::path& dir) { std::ofstream(dir / "logs"); }, true},
     };
+#ifndef _WIN32
+    // Where the per-user folder is can be moved only on Linux (XDG_DATA_HOME).
+    cases.push_back(
+        {"logs is a file", [](const fs::path& dir) { std::ofstream(dir / "logs"); }, false});
+    cases.push_back({"logs is a file, per-user folder writable",
+                     [](const fs::path& dir) { std::ofstream(dir / "logs"); }, true});
+#endif
     for (const auto& [why, block, user_folder_writable] : cases) {
         const fs::path app_dir = base / why;
         const fs::path data_home = base / (why + " data");
