@@ -164,8 +164,12 @@ std::string reaction_text(const Interpretation& reaction) {
 std::vector<std::string> normalised_words(const Understanding& understanding,
                                           std::string_view text) {
     std::vector<std::string> words = split_words(text);
-    // A hesitant speaker repeats a word ("the the pain"); it means the same said once. A
-    // number said twice ("nine one one") is meant twice.
+    // A hesitant speaker repeats a word, often around a hesitation ("the uh the pain"); it
+    // means the same said once. A number said twice ("nine one one") is meant twice.
+    std::erase_if(words, [&](const std::string& word) {
+        auto rewrite = understanding.rewrites.find(word);
+        return rewrite != understanding.rewrites.end() && rewrite->second.empty();
+    });
     auto is_number = [&](const std::string& word) {
         auto rewrite = understanding.rewrites.find(word);
         const std::string& form =

@@ -264,7 +264,7 @@ TEST(Understanding, WordsAreNormalisedBeforeTheRulesSeeThem) {
         {"respiratory rate", "resp_rate"},
         {"was it this", "was it this"},
         {"um when'd it uh start, sir", "when did it start"},
-        {"how'd the the fall happen", "how did the fall happen"},
+        {"how'd the uh the fall happen", "how did the fall happen"},
         {"lemme check y'all", "let me check you"},
         {"she's satting okay", "she is spo2"},
         {"why'd you call nine one one", "why did you call 9 1 1"},
