@@ -1,5 +1,6 @@
 #include "voice/understanding.h"
 
+#include "voice/triggers.h"
 #include "voice/word_normaliser.h"
 
 #include <algorithm>
@@ -66,11 +67,39 @@ bool matches(const WordPattern& pattern, const Words& words, const Regions*& reg
     return false;
 }
 
-Interpretation reaction_of(const RuleAction& action, const Regions* matched_regions) {
+// Every body region the words name, in body order: "your chest and your belly" is both.
+Regions named_regions(const Understanding& understanding, const Words& words) {
+    std::vector<bool> named(BODY_REGIONS.size(), false);
+    for (std::size_t pos = 0; pos < words.size();) {
+        auto phrase = std::ranges::find_if(understanding.region_phrases, [&](const auto& entry) {
+            return starts_at(words, pos, entry.first);
+        });
+        if (phrase == understanding.region_phrases.end()) {
+            ++pos;
+            continue;
+        }
+        for (std::string_view region : phrase->second) {
+            named[static_cast<std::size_t>(std::ranges::find(BODY_REGIONS, region) -
+                                           BODY_REGIONS.begin())] = true;
+        }
+        pos += phrase->first.size();
+    }
+    Regions out;
+    for (std::size_t i = 0; i < BODY_REGIONS.size(); ++i) {
+        if (named[i]) {
+            out.push_back(BODY_REGIONS[i]);
+        }
+    }
+    return out;
+}
+
+Interpretation reaction_of(const Understanding& understanding, const RuleAction& action,
+                           const Words& words, const Regions* matched_regions) {
     Interpretation reaction{action.kind, action.key, {}, {}};
     if (action.kind == ReactionKind::ExamRegions) {
-        reaction.regions = action.region_from_match && matched_regions != nullptr ? *matched_regions
-                                                                                  : action.items;
+        reaction.regions = action.region_from_match && matched_regions != nullptr
+                               ? named_regions(understanding, words)
+                               : action.items;
     } else if (action.kind == ReactionKind::VitalReading && action.items.size() > 1) {
         reaction.readings = action.items;
     }
@@ -97,7 +126,7 @@ bool apply_rules(const Understanding& understanding, bool over_table, Understood
         }
         // Find the regions again: the search above may have tried later patterns.
         matches(*when, out.words, regions);
-        out.reaction = reaction_of(rule.action, regions);
+        out.reaction = reaction_of(understanding, rule.action, out.words, regions);
         out.layer = over_table ? Understood::Layer::Precedence : Understood::Layer::Fallback;
         out.rule = &rule;
         out.pattern = &*when;
@@ -134,7 +163,25 @@ std::string reaction_text(const Interpretation& reaction) {
 
 std::vector<std::string> normalised_words(const Understanding& understanding,
                                           std::string_view text) {
-    return normalise(understanding, split_words(text), true);
+    std::vector<std::string> words = split_words(text);
+    // A hesitant speaker repeats a word, often around a hesitation ("the uh the pain"); it
+    // means the same said once. A number said twice ("nine one one") is meant twice.
+    std::erase_if(words, [&](const std::string& word) {
+        auto rewrite = understanding.rewrites.find(word);
+        return rewrite != understanding.rewrites.end() && rewrite->second.empty();
+    });
+    auto is_number = [&](const std::string& word) {
+        auto rewrite = understanding.rewrites.find(word);
+        const std::string& form =
+            rewrite != understanding.rewrites.end() && !rewrite->second.empty()
+                ? rewrite->second.front()
+                : word;
+        return !form.empty() && form.front() >= '0' && form.front() <= '9';
+    };
+    auto repeats = std::ranges::unique(
+        words, [&](const std::string& a, const std::string& b) { return a == b && !is_number(a); });
+    words.erase(repeats.begin(), repeats.end());
+    return normalise(understanding, words, true);
 }
 
 Understood understand(std::string_view text, const Understanding* understanding) {

@@ -53,6 +53,9 @@ struct Understanding {
     // Runs of words that stand for one word, longest first.
     std::vector<std::pair<std::vector<std::string>, std::string>> joins;
     std::unordered_set<std::string> known_words;
+    // Every region phrase with the regions it names, longest first: `exam @region` reports
+    // each region the utterance names, not only the one its pattern matched.
+    std::vector<std::pair<std::vector<std::string>, std::vector<std::string_view>>> region_phrases;
     std::vector<UnderstandingRule> rules;
 };
 
@@ -70,8 +73,8 @@ inline constexpr const char* UNDERSTANDING_FILE_NAME = "understanding/understand
 // and one console line naming the file and the fault. Either way the table answers alone.
 std::shared_ptr<const Understanding> load_understanding(const std::filesystem::path& file);
 
-// The utterance as the rules see it: words, contractions opened, synonyms and plurals
-// brought to one form, known runs of words joined.
+// The utterance as the rules see it: words, a word said twice in a row taken once,
+// contractions opened, synonyms and plurals brought to one form, known runs of words joined.
 std::vector<std::string> normalised_words(const Understanding& understanding,
                                           std::string_view text);
 

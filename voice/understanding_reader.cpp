@@ -43,6 +43,10 @@ public:
         read_joins(object_member(root, "join"));
         read_groups(object_member(root, "groups"));
         read_regions(object_member(root, "regions"));
+        u_.region_phrases = regions_;
+        std::ranges::stable_sort(u_.region_phrases, [](const auto& a, const auto& b) {
+            return a.first.size() > b.first.size();
+        });
         const Json* rules = member(root, "rules");
         if (rules == nullptr || !rules->is_array()) {
             throw Fault("\"rules\" must be a list");

@@ -77,6 +77,8 @@ struct Measured {
     std::size_t lines = 0;
     int table_right = 0;
     int both_right = 0;
+    int questions = 0; // lines that expect an answer, an exam or a reading
+    int questions_right = 0;
     std::string wrong; // one entry per utterance that both layers get wrong
 };
 
@@ -88,6 +90,10 @@ Measured measure(const char* name) {
         m.table_right += reaction(interpret_text(line.utterance)) == line.expected;
         std::string got = both_layers(line.utterance);
         m.both_right += got == line.expected;
+        if (line.expected != "nothing") {
+            ++m.questions;
+            m.questions_right += got == line.expected;
+        }
         if (got != line.expected) {
             m.wrong += line.expected + " | " + line.utterance + "\n    got " + got + "; " +
                        explain(understand(line.utterance, shipped().get())) + "\n";
@@ -95,7 +101,9 @@ Measured measure(const char* name) {
     }
     std::cout << name << ": " << m.lines << " utterances; table alone " << m.table_right
               << " right (" << 100.0 * m.table_right / m.lines << " %), both layers "
-              << m.both_right << " right (" << 100.0 * m.both_right / m.lines << " %)\n"
+              << m.both_right << " right (" << 100.0 * m.both_right / m.lines << " %); questions "
+              << m.questions_right << "/" << m.questions << " ("
+              << 100.0 * m.questions_right / m.questions << " %)\n"
               << m.wrong;
     return m;
 }
@@ -112,6 +120,19 @@ TEST(Understanding, ASecondSetWrittenApartStaysAboveAFloor) {
     Measured m = measure("understanding_second_set.txt");
     ASSERT_GT(m.lines, 50u);
     EXPECT_GE(m.both_right * 100, static_cast<int>(m.lines) * 80);
+}
+
+// Sets written by someone who never saw the rules, in plain, casual and regional speech.
+// At least 95 % of the questions get the right reaction, and no statement of care is
+// answered.
+TEST(Understanding, HeldOutSetsStayAboveTheFloor) {
+    for (const char* name : {"heldout/set_a.txt", "heldout/set_b.txt"}) {
+        Measured m = measure(name);
+        ASSERT_GT(m.lines, 100u) << name;
+        EXPECT_GE(m.questions_right * 100, m.questions * 95) << name;
+        EXPECT_EQ(m.lines - m.questions, static_cast<std::size_t>(m.both_right - m.questions_right))
+            << name << ": a statement was answered";
+    }
 }
 
 std::string table_alone(std::string_view text) {
@@ -136,7 +157,6 @@ TEST(Understanding, TableAnswersStandBesideTheSecondLayer) {
         "impulse",
         "are you reaching for something",
         "any chest pain take a deep breath",
-        "check your left leg and check your right leg",
         "head to toe check your pelvis",
         "what happened when did this start",
         "how long have you been taking your medications",
@@ -190,6 +210,16 @@ TEST(Understanding, PrecedenceRulesOverTheTable) {
         {"do you take medicine for your high blood pressure", "answer medications",
          "medication-for-condition"},
         {"how long ago did you eat", "answer last_oral", "last-ate"},
+        {"does your stomach hurt", "answer symptoms", "complaint-region-pain"},
+        {"is your chest hurting you", "answer symptoms", "complaint-region-pain"},
+        {"check your left leg and check your right leg", "exam right_leg left_leg",
+         "several-regions"},
+        {"check your chest and your stomach", "exam chest abdomen", "several-regions"},
+        {"feel your neck and the back of your head", "exam head neck", "several-regions"},
+        {"this cuff is going to squeeze your arm tight", "nothing", "sensation-warning"},
+        {"can you get me a pressure", "vital bp", "pressure-is-bp"},
+        {"are you taking anything for your blood pressure", "answer medications",
+         "medication-for-condition"},
     };
     for (const RuleCase& c : cases) {
         Understood result = understand(c.utterance, shipped().get());
@@ -211,6 +241,12 @@ TEST(Understanding, PrecedenceRulesStopShortOfTheirExceptions) {
         {"is the pressure constant", "answer quality"},
         {"any chest pain", "answer symptoms"},
         {"what's your blood sugar", "vital bgl"},
+        {"you got any pain in your chest", "answer symptoms"},
+        {"any pain in your belly at all", "answer symptoms"},
+        {"any pain in your chest when i press", "exam chest"},
+        {"any chest tenderness", "exam chest"},
+        {"any pain in your neck", "exam neck"},
+        {"does the chest pain go into your arm", "answer radiation"},
     });
 }
 
@@ -227,6 +263,11 @@ TEST(Understanding, WordsAreNormalisedBeforeTheRulesSeeThem) {
         {"end tidal co2", "etco2"},
         {"respiratory rate", "resp_rate"},
         {"was it this", "was it this"},
+        {"um when'd it uh start, sir", "when did it start"},
+        {"how'd the uh the fall happen", "how did the fall happen"},
+        {"lemme check y'all", "let me check you"},
+        {"she's satting okay", "she is spo2"},
+        {"why'd you call nine one one", "why did you call 9 1 1"},
     };
     for (const auto& [text, words] : cases) {
         std::string joined_words;
@@ -250,7 +291,7 @@ TEST(Understanding, ExplainNamesTheLayerTheReactionAndWhatDecided) {
     EXPECT_EQ(line("set of vitals"),
               "understanding: vital pulse bp resp_rate spo2, rule "
               "\"vital-set\", pattern \"set of vital\", words \"set of vital\"");
-    EXPECT_EQ(line("hello sir"), "nothing: no phrase or pattern matched, words \"hello sir\"");
+    EXPECT_EQ(line("hello sir"), "nothing: no phrase or pattern matched, words \"hello\"");
     EXPECT_EQ(explain(understand("hello sir", nullptr)),
               "nothing: no phrase or pattern matched, words \"\"");
 }
