@@ -39,14 +39,13 @@ QFont sans_font(int pixel_size, QFont::Weight weight, qreal letter_spacing) {
     return font;
 }
 
-void draw_badge(QPainter& painter) {
-    QRectF badge(3, 3, WIDTH - 6, HEIGHT - 6);
+void draw_badge(QPainter& painter, const QRectF& badge, qreal corner) {
     QLinearGradient fill(badge.topLeft(), badge.bottomLeft());
     fill.setColorAt(0, NAVY_TOP);
     fill.setColorAt(1, NAVY_BOTTOM);
     painter.setPen(QPen(QColor(0x3a, 0x6e, 0xb0), 2));
     painter.setBrush(fill);
-    painter.drawRoundedRect(badge, 26, 26);
+    painter.drawRoundedRect(badge, corner, corner);
 }
 
 // A six-armed star of rounded bars with a heartbeat across it.
@@ -137,7 +136,7 @@ QImage draw_logo() {
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                            QPainter::SmoothPixmapTransform);
-    draw_badge(painter);
+    draw_badge(painter, QRectF(3, 3, WIDTH - 6, HEIGHT - 6), 26);
     draw_emblem(painter, QPointF(98, HEIGHT / 2.0), 60);
     draw_wordmark(painter, 180, WIDTH - 24);
     painter.end();
@@ -152,13 +151,7 @@ QImage draw_icon(int size) {
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.scale(size / double(HEIGHT), size / double(HEIGHT));
-    QRectF badge(3, 3, HEIGHT - 6, HEIGHT - 6);
-    QLinearGradient fill(badge.topLeft(), badge.bottomLeft());
-    fill.setColorAt(0, NAVY_TOP);
-    fill.setColorAt(1, NAVY_BOTTOM);
-    painter.setPen(QPen(QColor(0x3a, 0x6e, 0xb0), 2));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(badge, 34, 34);
+    draw_badge(painter, QRectF(3, 3, HEIGHT - 6, HEIGHT - 6), 34);
     draw_emblem(painter, QPointF(HEIGHT / 2.0, HEIGHT / 2.0), 68);
     painter.end();
     return image;
