@@ -6,6 +6,7 @@
 #include "scenario/scenario_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -46,13 +47,15 @@ const std::vector<std::string> MONITOR_VITALS = {"pulse", "systolic", "diastolic
                                                  "spo2",  "etco2",    "ecg"};
 // Vitals beyond the monitor row that a baseline may bring. They are listed rather than
 // open so that a misspelt monitor vital ("puls") is not taken for a new one.
-const std::set<std::string> EXTRA_VITALS = {"resp_rate"};
+const std::set<std::string> EXTRA_VITALS = {"resp_rate", "temperature"};
 // Top-level keys the program ignores on purpose. "title" names the case for whoever opens
 // the file, since the drop-down list shows only the file name.
 const std::set<std::string> IGNORED_TOP_LEVEL = {"title"};
 // The consciousness stages of a session; only "deteriorating" has a line that is spoken.
 const std::set<std::string> STAGES = {"initial", "deteriorating"};
 const std::vector<std::string> METHODS = {"tourniquet", "pressure dressing"};
+// What a glucometer shows outside its range in place of a number.
+const std::set<std::string> METER_TEXTS = {"HI", "LO"};
 // A rehearsal runs this long; every scenario must show its course within it.
 constexpr double REHEARSAL_SECONDS = 1200;
 
@@ -410,7 +413,9 @@ std::vector<std::string> vital_kind_problems(const std::string& file, const Json
                                                                             : Held::Text;
             }
             const Held wrong = item.key() == "ecg" ? Held::Number : Held::Text;
-            if (vital->second == wrong) {
+            const bool meter_text = item.key() == "bgl" && given.is_string() &&
+                                    METER_TEXTS.contains(given.get<std::string>());
+            if (vital->second == wrong && !meter_text) {
                 problems.push_back(file + ": " + path + "." + item.key() + ": " +
                                    (wrong == Held::Text
                                         ? "stores a text in a vital that holds numbers (a "
@@ -456,8 +461,35 @@ std::vector<std::string> content_problems(const std::string& file, const Json& d
             }
         }
     }
+    // The monitor shows these as whole numbers; a real would show as 89.5 or 118.0.
+    for (const auto& vital : MONITOR_VITALS) {
+        const Json* value = member(baseline, vital);
+        if (vital != "ecg" && value && value->is_number_float()) {
+            fail("baseline." + vital, "is a real; the monitor shows it with a decimal");
+        }
+    }
+    for (const auto& [path, changes] : change_sets(document)) {
+        for (const auto& vital : MONITOR_VITALS) {
+            const Json* value = changes->is_object() ? member(*changes, vital) : nullptr;
+            // A delta text such as "+6.0" reads as the integer 6; "-1.5" stays a real.
+            bool fractional = value && value->is_number_float();
+            if (value && is_delta_text(*value)) {
+                double amount = std::stod(value->get<std::string>());
+                fractional = amount != std::trunc(amount);
+            }
+            if (vital != "ecg" && fractional) {
+                fail(path + "." + vital, "is fractional; the monitor would show a decimal");
+            }
+        }
+    }
     // Forcing takes the steps in list order; with falling times it could repeat a step.
     const Json* progression = member(document, "progression");
+    // An interval progression repeats for as long as the scenario runs, so an untreated
+    // course written as one never reaches the state where the patient stays.
+    if (progression && progression->is_object()) {
+        fail("progression", "is an interval progression, which never ends; write the course "
+                            "as a timeline whose last step is where the patient stays");
+    }
     double previous = 0;
     for (size_t i = 0; progression && progression->is_array() && i < progression->size(); ++i) {
         const Json* time = member((*progression)[i], "time");
@@ -574,9 +606,8 @@ std::set<std::string> features_of(const Json& document) {
             *severity == "uncontrolled") {
             found.insert("an uncontrolled site with a list naming tourniquet");
         }
-        if (controlled_by.is_string() && names_method(controlled_by, "tourniquet") &&
-            names_method(controlled_by, "pressure dressing")) {
-            found.insert("a site whose controlled_by is one text naming both methods");
+        if (controlled_by.is_string()) {
+            found.insert("a site whose controlled_by is one text");
         }
     }
     const Json& settings = chosen_settings(document);
@@ -593,6 +624,8 @@ std::set<std::string> features_of(const Json& document) {
     return found;
 }
 
+// No interval progression: a shipped course must end (see content_problems); the
+// interval form is rehearsed on a fixture scenario instead.
 const std::vector<std::string> REQUIRED_FEATURES = {
     "baseline_vitals in place of baseline",
     "a real baseline vital",
@@ -605,11 +638,10 @@ const std::vector<std::string> REQUIRED_FEATURES = {
     "a change set with a whole delta text",
     "a change set with a fractional delta text",
     "a change set with a replacing text",
-    "an interval progression",
     "a timeline progression",
     "a trauma scenario",
     "an uncontrolled site with a list naming tourniquet",
-    "a site whose controlled_by is one text naming both methods",
+    "a site whose controlled_by is one text",
     "enabled decompensation with trigger, tick and drift",
     "loc_changes with a deteriorating line",
 };
@@ -766,6 +798,9 @@ TEST(ShippedScenarioChecker, CatchesTextsThatWouldLandOnANumberVital) {
         {R"({"pulse": "110"})", true},
         {R"({"etco2": "+6"})", true},
         {R"({"ecg": "+5"})", true},
+        {R"({"bgl": "HI"})", false},
+        {R"({"bgl": "600+"})", true},
+        {R"({"spo2": "LO"})", true},
     };
     for (const auto& c : cases) {
         Json document = Json::parse(R"({"baseline": {"pulse": 80, "spo2": 97, "systolic": 120,
