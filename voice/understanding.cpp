@@ -178,9 +178,13 @@ std::vector<std::string> normalised_words(const Understanding& understanding,
                 : word;
         return !form.empty() && form.front() >= '0' && form.front() <= '9';
     };
-    auto repeats = std::ranges::unique(
-        words, [&](const std::string& a, const std::string& b) { return a == b && !is_number(a); });
-    words.erase(repeats.begin(), repeats.end());
+    // std::unique, not the ranges form: clang 14 (the fuzzer's compiler) cannot compile
+    // the subrange that the ranges form returns with libstdc++ 12.
+    words.erase(std::unique(words.begin(), words.end(),
+                            [&](const std::string& a, const std::string& b) {
+                                return a == b && !is_number(a);
+                            }),
+                words.end());
     return normalise(understanding, words, true);
 }
 
