@@ -52,6 +52,8 @@ void hear_block(ListenSeams& seams, Recognizer& recognizer, const AudioBlock& bl
 // The listen worker's body: loads the recogniser, opens and starts the microphone, then
 // hands the final result of every utterance to handle_final_result, in order. Console
 // lines:
+//   the fallback's own lines, and the transcript line FALLBACK_LISTENING_LINE, when
+//     the first recogniser does not load and the fallback does;
 //   "Failed to initialize Vosk. Speech recognition disabled." when neither recogniser
 //     loads (transcript: "WARNING: Voice recognition failed to load\n"; the microphone is
 //     never opened);
