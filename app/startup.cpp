@@ -21,6 +21,13 @@ DataFolder data_folder_for(const StartupOptions& options, const std::string& sub
                               options.user_data_dir.value_or(user_data_dir()), subfolder);
 }
 
+std::function<ListenSeams(AudioQueue&)>
+default_listen_seams(const std::filesystem::path& resources) {
+    // One kind of separator in the path that the console line shows on Windows.
+    std::filesystem::path model = (resources / MODEL_FOLDER_NAME).make_preferred();
+    return [model](AudioQueue& queue) { return vosk_listen_seams(queue, model); };
+}
+
 std::optional<Program> start_program(const StartupOptions& options) {
     Program program;
     program.audio_queue = std::make_shared<AudioQueue>();
@@ -75,11 +82,7 @@ std::optional<Program> start_program(const StartupOptions& options) {
     if (options.listen_seams) {
         services.listen_seams = options.listen_seams;
     } else {
-        // One kind of separator in the path that the console line shows on Windows.
-        std::filesystem::path model = (resources / MODEL_FOLDER_NAME).make_preferred();
-        services.listen_seams = [model](AudioQueue& queue) {
-            return vosk_listen_seams(queue, model);
-        };
+        services.listen_seams = default_listen_seams(resources);
     }
     program.app = std::make_unique<TarnwickSimApp>(program.root.get(), std::move(services));
     if (options.on_app_created) {

@@ -57,6 +57,11 @@ struct Program {
 // else in the per-user data folder.
 DataFolder data_folder_for(const StartupOptions& options, const std::string& subfolder);
 
+// The listen worker's real recogniser and microphone for the resources in `resources`:
+// the Vosk model folder there, else the built-in fallback.
+std::function<ListenSeams(AudioQueue&)>
+default_listen_seams(const std::filesystem::path& resources);
+
 // Start-up up to the event loop: fixed values, usage log and launch record, session
 // start time, agreement, main window (hidden behind the splash), application object.
 // Returns nothing when the agreement is declined. Needs a QApplication.

@@ -7,6 +7,7 @@ target_sources(tarn_voice PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/model_path.h
     ${CMAKE_CURRENT_LIST_DIR}/microphone.h
     ${CMAKE_CURRENT_LIST_DIR}/listen_loop.cpp ${CMAKE_CURRENT_LIST_DIR}/listen_loop.h)
+include(${CMAKE_CURRENT_LIST_DIR}/pocketsphinx.cmake)
 
 if(WIN32)
     target_sources(tarn_voice PRIVATE ${CMAKE_CURRENT_LIST_DIR}/model_path_windows.cpp)

@@ -1,6 +1,7 @@
 #include "voice/listen_loop.h"
 
 #include "support/console.h"
+#include "voice/pocketsphinx_recognizer.h"
 
 #include <exception>
 #include <stdexcept>
@@ -15,18 +16,14 @@ void warn(ListenSeams& seams, const std::string& text) {
     }
 }
 
-std::unique_ptr<Recognizer> load(ListenSeams& seams) {
-    std::unique_ptr<Recognizer> recognizer;
+std::unique_ptr<Recognizer> try_load(const std::function<std::unique_ptr<Recognizer>()>& load,
+                                     const char* error_prefix) {
     try {
-        recognizer = seams.load_recognizer();
+        return load();
     } catch (const std::exception& e) {
-        console_line(std::string("Vosk initialization error: ") + e.what());
+        console_line(error_prefix + std::string(e.what()));
     }
-    if (!recognizer) {
-        console_line("Failed to initialize Vosk. Speech recognition disabled.");
-        warn(seams, "WARNING: Voice recognition failed to load\n");
-    }
-    return recognizer;
+    return nullptr;
 }
 
 std::unique_ptr<Microphone> open_and_start(ListenSeams& seams) {
@@ -50,7 +47,27 @@ std::unique_ptr<Microphone> open_and_start(ListenSeams& seams) {
     return microphone;
 }
 
-void handle_block(ListenSeams& seams, Recognizer& recognizer, const AudioBlock& block) {
+} // namespace
+
+std::unique_ptr<Recognizer> load_listen_recognizer(ListenSeams& seams) {
+    std::unique_ptr<Recognizer> recognizer =
+        try_load(seams.load_recognizer, "Vosk initialization error: ");
+    // A program that is closing does not start a second load.
+    if (!recognizer && seams.load_fallback_recognizer && !seams.queue->closed()) {
+        recognizer =
+            try_load(seams.load_fallback_recognizer, "PocketSphinx initialization error: ");
+        if (recognizer) {
+            warn(seams, FALLBACK_LISTENING_LINE);
+        }
+    }
+    if (!recognizer) {
+        console_line("Failed to initialize Vosk. Speech recognition disabled.");
+        warn(seams, "WARNING: Voice recognition failed to load\n");
+    }
+    return recognizer;
+}
+
+void hear_block(ListenSeams& seams, Recognizer& recognizer, const AudioBlock& block) {
     try {
         if (recognizer.accept_waveform(block)) {
             seams.handle_final_result(recognizer.final_result());
@@ -62,12 +79,11 @@ void handle_block(ListenSeams& seams, Recognizer& recognizer, const AudioBlock& 
     }
 }
 
-} // namespace
-
 ListenSeams vosk_listen_seams(AudioQueue& queue, std::filesystem::path model_path) {
     ListenSeams seams;
     seams.queue = &queue;
     seams.load_recognizer = [path = std::move(model_path)] { return init_vosk(path); };
+    seams.load_fallback_recognizer = fallback_recognizer_loader();
     seams.open_microphone = [](AudioQueue& target) -> std::unique_ptr<Microphone> {
         return open_microphone(target);
     };
@@ -75,7 +91,7 @@ ListenSeams vosk_listen_seams(AudioQueue& queue, std::filesystem::path model_pat
 }
 
 void run_listen_loop(ListenSeams& seams) {
-    const std::unique_ptr<Recognizer> recognizer = load(seams);
+    const std::unique_ptr<Recognizer> recognizer = load_listen_recognizer(seams);
     if (!recognizer || seams.queue->closed()) {
         return;
     }
@@ -84,7 +100,7 @@ void run_listen_loop(ListenSeams& seams) {
         return;
     }
     while (std::optional<AudioBlock> block = seams.queue->pop()) {
-        handle_block(seams, *recognizer, *block);
+        hear_block(seams, *recognizer, *block);
     }
 }
 

@@ -17,6 +17,8 @@ struct ListenSeams {
     AudioQueue* queue = nullptr; // required; must outlive the loop and the microphone
     // Returns null when recognition cannot be had (it has written its own console lines).
     std::function<std::unique_ptr<Recognizer>()> load_recognizer;
+    // Tried only when load_recognizer gives nothing; empty when there is no fallback.
+    std::function<std::unique_ptr<Recognizer>()> load_fallback_recognizer;
     // Opens (without starting) an input stream that feeds `queue`; throws
     // std::runtime_error with the last attempt's description when none opens.
     std::function<std::unique_ptr<Microphone>(AudioQueue& queue)> open_microphone;
@@ -28,15 +30,32 @@ struct ListenSeams {
     std::function<void(const std::string& final_result)> handle_final_result;
 };
 
-// The real recogniser on the model folder `model_path`, and the microphone on device
-// MIC_DEVICE_INDEX or else the default input device. The two callbacks are left empty.
+// The real recogniser on the model folder `model_path`, with the built-in fallback
+// recogniser when this build has one, and the microphone on device MIC_DEVICE_INDEX or
+// else the default input device. The two callbacks are left empty.
 ListenSeams vosk_listen_seams(AudioQueue& queue, std::filesystem::path model_path);
+
+// The transcript line written when the fallback recogniser listens.
+inline constexpr const char* FALLBACK_LISTENING_LINE =
+    "[VOICE: listening with the built-in PocketSphinx recogniser - install the Vosk model for "
+    "better recognition]\n";
+
+// The worker's first step: the recogniser, else the fallback (whose transcript line says
+// so), else nothing, with the failure lines below. The rehearsal console loads through it
+// too.
+std::unique_ptr<Recognizer> load_listen_recognizer(ListenSeams& seams);
+
+// The worker's handling of one block: an utterance that ends with it goes to
+// handle_final_result; an error is reported and costs this block only.
+void hear_block(ListenSeams& seams, Recognizer& recognizer, const AudioBlock& block);
 
 // The listen worker's body: loads the recogniser, opens and starts the microphone, then
 // hands the final result of every utterance to handle_final_result, in order. Console
 // lines:
-//   "Failed to initialize Vosk. Speech recognition disabled." when loading fails
-//     (transcript: "WARNING: Voice recognition failed to load\n"; the microphone is
+//   the fallback's own lines, and the transcript line FALLBACK_LISTENING_LINE, when
+//     the first recogniser does not load and the fallback does;
+//   "Failed to initialize Vosk. Speech recognition disabled." when neither recogniser
+//     loads (transcript: "WARNING: Voice recognition failed to load\n"; the microphone is
 //     never opened);
 //   "Audio stream error: <description>" when no stream opens (transcript:
 //     "WARNING: Could not open microphone\n") or the stream does not start (no

@@ -67,6 +67,13 @@ std::vector<std::vector<std::string>> run_case(const Case& c, const fs::path& ap
     options.resources =
         c.resources == "shipped" ? fs::path(TARNSIM_RESOURCE_DIR) : fs::path(TARNSIM_FIXTURES_DIR);
     options.app_dir = app_dir;
+    // No recogniser, so that `listen` prints the same lines on every machine.
+    options.listen_seams = [](AudioQueue& queue) {
+        ListenSeams seams;
+        seams.queue = &queue;
+        seams.load_recognizer = [] { return std::unique_ptr<Recognizer>(); };
+        return seams;
+    };
     std::ostringstream out;
     std::vector<std::vector<std::string>> outputs;
     auto take = [&out] {

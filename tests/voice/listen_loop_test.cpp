@@ -179,6 +179,69 @@ TEST(ListenLoopTest, EachFailureEndsTheWorkerWithItsLinesAndWarning) {
     }
 }
 
+// Vosk first, the fallback only when Vosk gives nothing, the warning only when neither
+// loads; the worker listens with whichever loaded.
+TEST(ListenLoopTest, TheFallbackListensOnlyWhenTheFirstRecogniserFails) {
+    struct Case {
+        const char* name;
+        bool first_loads;
+        bool fallback_loads;
+        Lines console;
+        Lines transcript;
+        int fallback_loaded;
+        Lines results;
+    };
+    const std::string fallback_line = FALLBACK_LISTENING_LINE;
+    const Case cases[] = {
+        {"first loads", true, true, {}, {}, 0, {"{\"text\":\"heard\"}"}},
+        {"fallback loads", false, true, {}, {fallback_line}, 1, {"{\"text\":\"heard\"}"}},
+        {"neither loads",
+         false,
+         false,
+         {"PocketSphinx initialization error: no model",
+          "Failed to initialize Vosk. Speech recognition disabled."},
+         {"WARNING: Voice recognition failed to load\n"},
+         1,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness harness;
+        harness.load_fails = !c.first_loads;
+        int fallback_loaded = 0;
+        harness.seams.load_fallback_recognizer = [&]() -> std::unique_ptr<Recognizer> {
+            ++fallback_loaded;
+            if (!c.fallback_loads) {
+                throw std::runtime_error("no model");
+            }
+            return std::make_unique<ScriptedRecognizer>(harness.queue);
+        };
+        harness.push({"end:{\"text\":\"heard\"}", "close"});
+        harness.run();
+        EXPECT_EQ(harness.console, c.console);
+        EXPECT_EQ(harness.transcript, c.transcript);
+        EXPECT_EQ(fallback_loaded, c.fallback_loaded);
+        EXPECT_EQ(harness.results, c.results);
+        EXPECT_EQ(harness.microphone.opened, c.results.empty() ? 0 : 1);
+    }
+}
+
+TEST(ListenLoopTest, ClosingWhileTheFirstModelLoadsSkipsTheFallback) {
+    Harness harness;
+    harness.seams.load_recognizer = [&harness]() -> std::unique_ptr<Recognizer> {
+        harness.queue.close();
+        return nullptr;
+    };
+    bool fallback_tried = false;
+    harness.seams.load_fallback_recognizer = [&]() -> std::unique_ptr<Recognizer> {
+        fallback_tried = true;
+        return std::make_unique<ScriptedRecognizer>(harness.queue);
+    };
+    harness.run();
+    EXPECT_FALSE(fallback_tried);
+    EXPECT_EQ(harness.microphone.opened, 0);
+}
+
 TEST(ListenLoopTest, UtterancesAreHandedOverInOrderAndAnErrorCostsOneBlockOnly) {
     Harness harness;
     harness.push({"hum", "end:{\"text\":\"One\"}", "bad", "hum", "end:{\"text\":\"two\"}",
@@ -221,7 +284,7 @@ TEST(ListenLoopTest, AMissingModelFolderLeavesTheMicrophoneClosed) {
         std::filesystem::path(::testing::TempDir()) / "no-such-model-folder";
     Harness harness;
     ListenSeams real = vosk_listen_seams(harness.queue, missing);
-    harness.seams.load_recognizer = real.load_recognizer;
+    harness.seams.load_recognizer = real.load_recognizer; // and no fallback
     harness.run();
     EXPECT_EQ(harness.console, (Lines{"Loading model from: " + missing.string(),
                                       "ERROR: Model path does not exist: " + missing.string(),

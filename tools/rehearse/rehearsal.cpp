@@ -1,7 +1,9 @@
 #include "tools/rehearse/rehearsal.h"
 
 #include "app/main_window_ui.h"
+#include "app/paths.h"
 #include "support/console.h"
+#include "voice/wav_audio.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -53,6 +55,7 @@ Rehearsal::Rehearsal(RehearsalOptions options, std::ostream& out)
 }
 
 Rehearsal::~Rehearsal() {
+    recognizer_.reset();
     program_.reset();
     set_console_sink({});
     set_speech_backend(nullptr);
@@ -181,6 +184,7 @@ void Rehearsal::add_session_commands() {
     commands_["apply"] = [this](const std::string&) { press(app().root(), "Apply"); };
     commands_["hear"] = [this](const std::string& text) { app().handle_heard_text(text); };
     commands_["result"] = [this](const std::string& raw) { app().handle_final_result(raw); };
+    commands_["listen"] = [this](const std::string& file) { listen(file); };
     commands_["explain"] = [this](const std::string& text) {
         out_.line("EXPLAIN", json_text(app().explain_utterance(text)));
     };
@@ -306,6 +310,45 @@ void Rehearsal::snapshot(const std::string& argument) {
     if (file.empty() || !window->grab().save(QString::fromStdString(file), "PNG")) {
         error("cannot save a picture to \"" + file + "\"");
     }
+}
+
+// The file goes through the recogniser block by block, as the microphone would deliver
+// it, and every utterance through the listen worker's own handling.
+void Rehearsal::listen(const std::string& file) {
+    std::vector<AudioBlock> blocks;
+    try {
+        blocks = capture_blocks(read_wav(file));
+    } catch (const std::exception& e) {
+        error(e.what());
+        return;
+    }
+    Recognizer* recognizer = listen_recognizer();
+    if (recognizer == nullptr) {
+        error("no recogniser loaded");
+        return;
+    }
+    for (const AudioBlock& block : blocks) {
+        hear_block(*listen_seams_, *recognizer, block);
+        run_posted_calls();
+    }
+}
+
+Recognizer* Rehearsal::listen_recognizer() {
+    if (!listen_seams_) {
+        auto seams_for = options_.listen_seams
+                             ? options_.listen_seams
+                             : default_listen_seams(options_.resources.value_or(resource_path("")));
+        listen_seams_ = seams_for(listen_queue_);
+        listen_seams_->append_transcript = [this](const std::string& text) {
+            app().append_output(text);
+        };
+        listen_seams_->handle_final_result = [this](const std::string& result) {
+            app().handle_final_result(result);
+        };
+        recognizer_ = load_listen_recognizer(*listen_seams_);
+        run_posted_calls();
+    }
+    return recognizer_.get();
 }
 
 } // namespace tarn

@@ -11,6 +11,7 @@
 #include <functional>
 #include <istream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,8 @@ namespace tarn {
 struct RehearsalOptions {
     std::optional<std::filesystem::path> resources;
     std::optional<std::filesystem::path> app_dir;
+    // The recogniser that `listen` loads; default: the program's own.
+    std::function<ListenSeams(AudioQueue&)> listen_seams;
 };
 
 // Runs the real application object and its real windows offscreen, on a simulated
@@ -63,6 +66,8 @@ private:
     void show_monitor();
     void show_state();
     void snapshot(const std::string& argument);
+    void listen(const std::string& file);
+    Recognizer* listen_recognizer();
 
     RehearsalOptions options_;
     RehearsalOutput out_;
@@ -72,6 +77,10 @@ private:
     std::map<int, QPointer<QWidget>> panels_;
     int next_panel_ = 1;
     bool closed_ = false;
+    // Loaded by the first `listen`, as the listen worker loads it.
+    AudioQueue listen_queue_;
+    std::optional<ListenSeams> listen_seams_;
+    std::unique_ptr<Recognizer> recognizer_;
 };
 
 } // namespace tarn

@@ -1,0 +1,37 @@
+# The fallback recogniser, PocketSphinx with the system's English model, where pkg-config
+# finds it. Windows keeps Vosk alone.
+set(_pocketsphinx_found FALSE)
+if(NOT WIN32)
+    find_package(PkgConfig QUIET)
+    if(PkgConfig_FOUND)
+        pkg_check_modules(POCKETSPHINX QUIET pocketsphinx)
+    endif()
+    if(POCKETSPHINX_FOUND)
+        pkg_get_variable(POCKETSPHINX_MODEL_DIR pocketsphinx modeldir)
+        if(EXISTS "${POCKETSPHINX_MODEL_DIR}/en-us/en-us")
+            set(_pocketsphinx_found TRUE)
+        endif()
+    endif()
+endif()
+
+if(_pocketsphinx_found)
+    # Debian's file names an include folder that its multiarch layout does not have.
+    set(_pocketsphinx_includes "")
+    foreach(_dir IN LISTS POCKETSPHINX_INCLUDE_DIRS)
+        if(EXISTS "${_dir}")
+            list(APPEND _pocketsphinx_includes "${_dir}")
+        endif()
+    endforeach()
+    target_sources(tarn_voice PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pocketsphinx_recognizer.cpp)
+    target_include_directories(tarn_voice SYSTEM PRIVATE ${_pocketsphinx_includes})
+    target_link_libraries(tarn_voice PRIVATE ${POCKETSPHINX_LINK_LIBRARIES})
+    set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/pocketsphinx_recognizer.cpp APPEND PROPERTY
+        COMPILE_DEFINITIONS "TARNSIM_POCKETSPHINX_MODEL_DIR=\"${POCKETSPHINX_MODEL_DIR}/en-us\"")
+    set(TARNSIM_WITH_POCKETSPHINX ON CACHE INTERNAL "PocketSphinx fallback built")
+else()
+    target_sources(tarn_voice PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pocketsphinx_unavailable.cpp)
+    set(TARNSIM_WITH_POCKETSPHINX OFF CACHE INTERNAL "PocketSphinx fallback built")
+endif()
+target_sources(tarn_voice PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pocketsphinx_recognizer.h
+    ${CMAKE_CURRENT_LIST_DIR}/downsampler.cpp ${CMAKE_CURRENT_LIST_DIR}/downsampler.h
+    ${CMAKE_CURRENT_LIST_DIR}/wav_audio.cpp ${CMAKE_CURRENT_LIST_DIR}/wav_audio.h)

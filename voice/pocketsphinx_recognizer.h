@@ -1,0 +1,35 @@
+#pragma once
+
+#include "voice/recognizer.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace tarn {
+
+// The recogniser that listens when the Vosk model is missing: PocketSphinx with the
+// system's US English model, on 16 kHz audio lowered from the capture rate. Its final
+// results have the same JSON form as Vosk's. Not built on Windows, nor where the library
+// is missing.
+
+struct PocketSphinxModel {
+    std::filesystem::path acoustic_model; // folder
+    std::filesystem::path language_model; // .lm or .lm.bin
+    std::filesystem::path dictionary;
+};
+
+// The system's US English model.
+PocketSphinxModel system_pocketsphinx_model();
+
+// Loads it, writing these console lines:
+//   "Loading the built-in PocketSphinx recogniser from: <acoustic model folder>"
+//   then "PocketSphinx initialization error: <description>"
+//   or "PocketSphinx recogniser loaded".
+// Returns null on failure; never throws. Call it off the GUI thread.
+std::unique_ptr<Recognizer> init_pocketsphinx(const PocketSphinxModel& model);
+
+// init_pocketsphinx on the system's model; empty when this build has no fallback.
+std::function<std::unique_ptr<Recognizer>()> fallback_recognizer_loader();
+
+} // namespace tarn
