@@ -51,9 +51,13 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "TARNSIM team <tarnsim@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TARNSIM_HOMEPAGE}/")
 # The libraries the program links come from dpkg-shlibdeps; the speech synthesizer and
-# Qt's X11 platform plugin are started and loaded at run time, so they are named here.
+# Qt's X11 platform plugin are started and loaded at run time, and the fallback
+# recogniser's English model is read at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "flite, qt6-qpa-plugins")
+if(TARNSIM_WITH_POCKETSPHINX)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", pocketsphinx-en-us")
+endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation")
 include(CPack)
 
