@@ -20,10 +20,10 @@
 
 namespace {
 
-const char* const CATEGORIES[] = {"symptoms", "onset",    "provocation", "quality",   "radiation",
-                                  "severity", "time",     "history",     "medications", "allergies",
-                                  "last_oral", "events",  "orientation"};
-const char* const REGIONS[] = {"head",     "neck",    "chest",     "abdomen",  "pelvis",
+const char* const CATEGORIES[] = {"symptoms",  "onset",  "provocation", "quality",     "radiation",
+                                  "severity",  "time",   "history",     "medications", "allergies",
+                                  "last_oral", "events", "orientation"};
+const char* const REGIONS[] = {"head",      "neck",     "chest",     "abdomen", "pelvis",
                                "right_leg", "left_leg", "right_arm", "left_arm"};
 
 void respond_everywhere(const tarn::Json& document) {
@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)quiet;
-    auto read = tarn::parse_scenario_text(
-        std::string_view(reinterpret_cast<const char*>(data), size));
+    auto read =
+        tarn::parse_scenario_text(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!read.ok()) {
         return 0;
     }
