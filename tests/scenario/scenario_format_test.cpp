@@ -85,6 +85,17 @@ TEST(ScenarioFormatTest, NamesKindsAndTellsAValuesKind) {
     EXPECT_FALSE(includes(format_key("bleeding_sites[].id")->kinds, ValueKind::List));
 }
 
+// The description of the format names every key of the table, so that neither can grow
+// without the other.
+TEST(ScenarioFormatTest, TheFormatDocumentNamesEveryKey) {
+    const std::string document = read_text("docs/scenario-format.md");
+    ASSERT_FALSE(document.empty());
+    for (const FormatKey& key : scenario_format()) {
+        EXPECT_NE(document.find("`" + std::string(key.path) + "`"), std::string::npos)
+            << key.path << " is not described in docs/scenario-format.md";
+    }
+}
+
 // The fuzzer builds documents from its dictionary: it must know every key name.
 TEST(ScenarioFormatTest, TheFuzzerDictionaryHoldsEveryKeyName) {
     const std::string dictionary = read_text("tests/fuzz/scenario.dict");

@@ -783,6 +783,24 @@ TEST(ShippedScenarioChecker, ReportsEachFaultAtItsKeyPath) {
     }
 }
 
+// The worked examples of docs/scenario-format.md are scenarios the checker accepts.
+TEST(ShippedScenarioChecker, AcceptsTheWorkedExamplesOfTheFormatDocument) {
+    std::ifstream in(std::string(TARNSIM_SOURCE_DIR) + "/docs/scenario-format.md");
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string document = text.str();
+    int examples = 0;
+    for (auto start = document.find("```json\n{"); start != std::string::npos;
+         start = document.find("```json\n{", start + 1)) {
+        const auto body = start + 8;
+        const Json example = Json::parse(document.substr(body, document.find("```", body) - body));
+        const auto problems = format_problems("example.json", example);
+        EXPECT_TRUE(problems.empty()) << lines(problems);
+        ++examples;
+    }
+    EXPECT_GE(examples, 1);
+}
+
 TEST(ShippedScenarioChecker, AcceptsEveryKindTheFormatAllows) {
     const char* document = R"({
         "title": "ignored by the program", "type": "trauma",
