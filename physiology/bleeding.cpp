@@ -1,6 +1,7 @@
 #include "physiology/bleeding.h"
 
 #include "physiology/printed_value.h"
+#include "scenario/scenario_format.h"
 
 namespace tarn {
 
@@ -8,12 +9,12 @@ namespace {
 
 // Sites without an id share one mark.
 Json site_id(const Json& site) {
-    const Json* id = member(site, "id");
+    const Json* id = member(site, keys::ID);
     return id != nullptr ? *id : Json();
 }
 
 bool accepts(Session& session, const Json& site, const std::string& method, std::size_t index) {
-    const Json* methods = member(site, "controlled_by");
+    const Json* methods = member(site, keys::CONTROLLED_BY);
     if (methods == nullptr) {
         return false;
     }
@@ -34,11 +35,11 @@ bool accepts(Session& session, const Json& site, const std::string& method, std:
 }
 
 std::string site_name(const Json& site, std::size_t index) {
-    const std::string* location = text_member(site, "location");
+    const std::string* location = text_member(site, keys::LOCATION);
     if (location != nullptr && !location->empty()) {
         return *location;
     }
-    const Json* id = member(site, "id");
+    const Json* id = member(site, keys::ID);
     if (id != nullptr && (id->is_string() || id->is_number()) && !printed_value(*id).empty()) {
         return printed_value(*id);
     }
@@ -46,7 +47,7 @@ std::string site_name(const Json& site, std::size_t index) {
 }
 
 const Json* bleeding_sites(const Json& document) {
-    const Json* sites = member(document, "bleeding_sites");
+    const Json* sites = member(document, keys::BLEEDING_SITES);
     return sites != nullptr && sites->is_array() && !sites->empty() ? sites : nullptr;
 }
 
@@ -75,7 +76,7 @@ BleedControlOutcome record_bleed_control(Session& session, const std::string& me
         }
         session.bleeding_controlled.insert(id);
         ControlledSite controlled{site_name(site, i), std::nullopt};
-        const std::string* response = text_member(site, "on_controlled_response");
+        const std::string* response = text_member(site, keys::ON_CONTROLLED_RESPONSE);
         if (response != nullptr && !response->empty()) {
             controlled.response = *response;
         }
@@ -90,8 +91,8 @@ bool has_uncontrolled_site(Session& session) {
         return false;
     }
     for (const Json& site : *sites) {
-        const std::string* severity = text_member(site, "severity");
-        if (severity != nullptr && *severity == "uncontrolled" &&
+        const std::string* severity = text_member(site, keys::SEVERITY);
+        if (severity != nullptr && *severity == UNCONTROLLED_SEVERITY &&
             !session.bleeding_controlled.count(site_id(site))) {
             return true;
         }

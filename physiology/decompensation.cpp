@@ -2,6 +2,7 @@
 
 #include "physiology/bleeding.h"
 #include "physiology/vital_math.h"
+#include "scenario/scenario_format.h"
 
 namespace tarn {
 
@@ -51,8 +52,8 @@ void drift(Session& session, const Json& amounts) {
 }
 
 std::optional<std::string> deteriorating_line(Session& session, const Json& loc_changes) {
-    const Json& stages = object_or_empty(session, loc_changes, "stages", "loc_changes.");
-    const Json* line = member(stages, "deteriorating");
+    const Json& stages = object_or_empty(session, loc_changes, keys::STAGES, "loc_changes.");
+    const Json* line = member(stages, keys::DETERIORATING);
     if (line == nullptr || is_empty(*line)) {
         return std::nullopt;
     }
@@ -70,22 +71,23 @@ DecompensationStep decompensation_tick(Session& session, double now) {
     if (!session.running || !session.has_scenario()) {
         return step;
     }
-    const std::string* type = text_member(session.scenario, "type");
-    if (type == nullptr || *type != "trauma") {
+    const std::string* type = text_member(session.scenario, keys::TYPE);
+    if (type == nullptr || *type != TRAUMA_TYPE) {
         return step;
     }
-    const Json* settings = first_set_object(session.scenario, "decomposition", "decompensation");
-    if (settings == nullptr || !member_is_set(*settings, "enabled")) {
+    const Json* settings =
+        first_set_object(session.scenario, keys::DECOMPOSITION, keys::DECOMPENSATION);
+    if (settings == nullptr || !member_is_set(*settings, keys::ENABLED)) {
         return step;
     }
     double trigger =
-        seconds_or(session, *settings, "trigger_after_seconds", NEVER, "decompensation");
-    double pace = seconds_or(session, *settings, "tick_seconds", 30.0, "decompensation");
+        seconds_or(session, *settings, keys::TRIGGER_AFTER_SECONDS, NEVER, "decompensation");
+    double pace = seconds_or(session, *settings, keys::TICK_SECONDS, 30.0, "decompensation");
     const Json& amounts =
-        object_or_empty(session, *settings, "vitals_drift_per_tick", "decompensation.");
-    const Json& loc_changes = object_or_empty(session, session.scenario, "loc_changes", "");
+        object_or_empty(session, *settings, keys::VITALS_DRIFT_PER_TICK, "decompensation.");
+    const Json& loc_changes = object_or_empty(session, session.scenario, keys::LOC_CHANGES, "");
     double deteriorate =
-        seconds_or(session, loc_changes, "deteriorate_after_seconds", NEVER, "loc_changes");
+        seconds_or(session, loc_changes, keys::DETERIORATE_AFTER_SECONDS, NEVER, "loc_changes");
     if (!session.scenario_start_time) {
         return step;
     }

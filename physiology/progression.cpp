@@ -1,5 +1,7 @@
 #include "physiology/progression.h"
 
+#include "scenario/scenario_format.h"
+
 namespace tarn {
 
 namespace {
@@ -22,12 +24,13 @@ double seconds_or(Session& session, const Json& object, const char* key, double 
 }
 
 Json changes_of(const Json& object) {
-    const Json* changes = member(object, "changes");
+    const Json* changes = member(object, keys::CHANGES);
     return changes != nullptr ? *changes : Json::object();
 }
 
 void interval_tick(Session& session, const Json& progression, double now, ProgressionDue& due) {
-    double interval = seconds_or(session, progression, "interval", DEFAULT_INTERVAL, "progression");
+    double interval =
+        seconds_or(session, progression, keys::INTERVAL, DEFAULT_INTERVAL, "progression");
     if (!session._last_progression) {
         session._last_progression = now;
     }
@@ -49,7 +52,7 @@ void timeline_tick(Session& session, const Json& steps, double now, ProgressionD
             report_fault_once(session, where + " is not an object");
             continue;
         }
-        const Json* time = member(steps[i], "time");
+        const Json* time = member(steps[i], keys::TIME);
         if (time != nullptr && !time->is_number()) {
             report_fault_once(session, where + ".time is not a number");
             continue;
@@ -69,11 +72,11 @@ ProgressionDue progression_tick(Session& session, double now) {
     if (!session.running || !session.has_scenario()) {
         return due;
     }
-    const std::string* type = text_member(session.scenario, "type");
-    if (type != nullptr && *type == "trauma") {
+    const std::string* type = text_member(session.scenario, keys::TYPE);
+    if (type != nullptr && *type == TRAUMA_TYPE) {
         return due;
     }
-    const Json* progression = member(session.scenario, "progression");
+    const Json* progression = member(session.scenario, keys::PROGRESSION);
     if (progression == nullptr || is_empty(*progression)) {
         return due;
     }
@@ -86,7 +89,7 @@ ProgressionDue progression_tick(Session& session, double now) {
 }
 
 std::optional<Json> interval_changes(const Json& document) {
-    const Json* progression = member(document, "progression");
+    const Json* progression = member(document, keys::PROGRESSION);
     if (progression == nullptr || !progression->is_object() || is_empty(*progression)) {
         return std::nullopt;
     }
@@ -98,7 +101,7 @@ ForcedProgression force_progression_step(Session& session) {
     if (!session.running || !session.has_scenario()) {
         return {Kind::NotRunning, {}};
     }
-    const Json* progression = member(session.scenario, "progression");
+    const Json* progression = member(session.scenario, keys::PROGRESSION);
     if (progression == nullptr || is_empty(*progression)) {
         return {Kind::NoProgression, {}};
     }

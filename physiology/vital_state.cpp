@@ -1,5 +1,7 @@
 #include "physiology/vital_state.h"
 
+#include "scenario/scenario_format.h"
+
 namespace tarn {
 
 namespace {
@@ -13,7 +15,7 @@ VitalState vital_state_from_baseline(const Json& document) {
     for (const auto& key : MONITOR_VITALS) {
         state[key] = nullptr;
     }
-    if (const Json* baseline = first_set_object(document, "baseline", "baseline_vitals")) {
+    if (const Json* baseline = first_set_object(document, keys::BASELINE, keys::BASELINE_VITALS)) {
         for (const auto& [key, value] : baseline->items()) {
             if (can_be_vital(value)) {
                 state[key] = value;

@@ -14,7 +14,7 @@ namespace tarn {
 inline constexpr int MAX_SCENARIO_DEPTH = 64;
 
 // The largest scenario file that Start reads. Real scenarios hold a few kilobytes.
-inline constexpr std::size_t MAX_SCENARIO_FILE_BYTES = 1024 * 1024;
+inline constexpr std::size_t MAX_SCENARIO_FILE_BYTES = std::size_t{1024} * 1024;
 
 // The longest failure description; a parser's message may quote a whole broken text.
 inline constexpr std::size_t MAX_ERROR_DESCRIPTION_BYTES = 400;

@@ -1,5 +1,7 @@
 #include "voice/responses.h"
 
+#include "scenario/scenario_format.h"
+
 #include <optional>
 #include <ostream>
 #include <utility>
@@ -76,7 +78,7 @@ ResponsePlan box(BoxKind kind, std::string text) {
 // its finding from `extremities`, whatever the region.
 const Json* finding_of(const Json& wounds, std::string_view region, bool& extremities_wrong) {
     const Json* finding = member(wounds, region);
-    const Json* extremities = member(wounds, "extremities");
+    const Json* extremities = member(wounds, keys::EXTREMITIES);
     if ((finding != nullptr && !finding->is_null()) || extremities == nullptr) {
         return finding;
     }
@@ -91,15 +93,15 @@ std::string_view box_title(BoxKind kind) {
 }
 
 ResponsePlan respond_assessment(const Json& scenario, std::string_view category) {
-    const Json* answers = object_or_empty(scenario, "assessment");
+    const Json* answers = object_or_empty(scenario, keys::ASSESSMENT);
     if (answers == nullptr) {
         return wrong_kind("assessment");
     }
     std::optional<std::string> answer = set_text(member(*answers, category));
     if (!answer && category == "symptoms") {
-        answer = set_text(member(*answers, "chief_complaint"));
+        answer = set_text(member(*answers, keys::CHIEF_COMPLAINT));
         if (!answer) {
-            answer = set_text(member(*answers, "chief complaint"));
+            answer = set_text(member(*answers, keys::CHIEF_COMPLAINT_WITH_BLANK));
         }
     }
     return patient_says(answer.value_or("I'm not sure."));
@@ -109,11 +111,11 @@ ResponsePlan respond_exam_region(const Json& scenario, std::string_view region) 
     if (!has_scenario(scenario)) {
         return {};
     }
-    const Json* pain_responses = object_or_empty(scenario, "pain_response");
+    const Json* pain_responses = object_or_empty(scenario, keys::PAIN_RESPONSE);
     if (pain_responses == nullptr) {
         return wrong_kind("pain_response");
     }
-    const Json* wounds = object_or_empty(scenario, "wounds_by_region");
+    const Json* wounds = object_or_empty(scenario, keys::WOUNDS_BY_REGION);
     if (wounds == nullptr) {
         return wrong_kind("wounds_by_region");
     }
@@ -147,7 +149,7 @@ ResponsePlan speak_dispatch(const Json& scenario) {
     if (!has_scenario(scenario)) {
         return box(BoxKind::Warning, "No scenario loaded");
     }
-    const Json* dispatch = member(scenario, "dispatch");
+    const Json* dispatch = member(scenario, keys::DISPATCH);
     std::string text = dispatch != nullptr ? as_text(*dispatch) : "No dispatch info";
     std::string line = "\nDISPATCH: " + text + "\n";
     return {{Append{std::move(line)}, Speak{std::move(text), Voice::Monitor}}, {}};
@@ -157,16 +159,16 @@ ResponsePlan speak_bystander(const Json& scenario) {
     if (!has_scenario(scenario)) {
         return box(BoxKind::Warning, "No scenario loaded");
     }
-    const Json* bystander = member(scenario, "bystander");
+    const Json* bystander = member(scenario, keys::BYSTANDER);
     if (bystander != nullptr && is_set(*bystander) && !bystander->is_object()) {
         return wrong_kind("bystander");
     }
     std::optional<std::string> info =
-        bystander != nullptr ? set_text(member(*bystander, "info")) : std::nullopt;
+        bystander != nullptr ? set_text(member(*bystander, keys::INFO)) : std::nullopt;
     if (!info) {
         return box(BoxKind::Info, "No bystander information in this scenario");
     }
-    const Json* name = member(*bystander, "name");
+    const Json* name = member(*bystander, keys::NAME);
     std::string name_text = name != nullptr ? as_text(*name) : "Bystander";
     std::string line = "\nBYSTANDER (" + name_text + "): " + *info + "\n";
     return {{Append{std::move(line)}, Speak{std::move(*info), Voice::Monitor}}, {}};

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/message_sink.h"
 #include "app/tarnwick_sim_app.h"
+#include "common/temp_folder.h"
 #include "support/clock.h"
 #include "usage/usage_logger.h"
 #include "voice/speech.h"
@@ -69,13 +70,6 @@ class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         qt_app();
-        root_dir_ =
-            std::filesystem::path(TARNSIM_TEST_BINARY_DIR) /
-            ("app_" +
-             std::string(
-                 ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root_dir_);
         std::filesystem::create_directories(root_dir_ / "resources" / "scenarios");
         set_speech_backend(&speech_);
     }
@@ -85,7 +79,6 @@ protected:
         window_.reset();
         logger_.reset();
         set_speech_backend(nullptr);
-        std::filesystem::remove_all(root_dir_);
     }
 
     void write_scenario(const std::string& name, const std::string& text) {
@@ -143,7 +136,8 @@ protected:
         return all;
     }
 
-    std::filesystem::path root_dir_;
+    test::TempFolder temp_{"tarnsim-app"};
+    std::filesystem::path root_dir_ = temp_.path();
     ManualClock clock_{5000.0};
     RecordingMessages messages_;
     RecordingSpeech speech_;

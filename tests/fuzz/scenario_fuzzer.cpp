@@ -8,6 +8,7 @@
 #include "physiology/monitor_row.h"
 #include "physiology/progression.h"
 #include "physiology/readings.h"
+#include "scenario/scenario_format.h"
 #include "scenario/scenario_reader.h"
 #include "support/console.h"
 #include "voice/interpretation.h"
@@ -20,19 +21,18 @@
 
 namespace {
 
-const char* const CATEGORIES[] = {"symptoms", "onset",    "provocation", "quality",   "radiation",
-                                  "severity", "time",     "history",     "medications", "allergies",
-                                  "last_oral", "events",  "orientation"};
-const char* const REGIONS[] = {"head",     "neck",    "chest",     "abdomen",  "pelvis",
-                               "right_leg", "left_leg", "right_arm", "left_arm"};
-
 void respond_everywhere(const tarn::Json& document) {
-    for (const char* category : CATEGORIES) {
-        (void)tarn::respond_assessment(document, category);
+    // Every assessment category and body region the format names, and a few it does not.
+    for (const tarn::FormatKey& key : tarn::scenario_format()) {
+        const std::string_view name = tarn::last_key(key.path);
+        if (key.path.starts_with("assessment.")) {
+            (void)tarn::respond_assessment(document, name);
+        } else if (key.path.starts_with("pain_response.")) {
+            (void)tarn::respond_exam_region(document, name);
+        }
     }
-    for (const char* region : REGIONS) {
-        (void)tarn::respond_exam_region(document, region);
-    }
+    (void)tarn::respond_assessment(document, "no_such_category");
+    (void)tarn::respond_exam_region(document, "extremities");
     (void)tarn::speak_dispatch(document);
     (void)tarn::speak_bystander(document);
 }
@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)quiet;
-    auto read = tarn::parse_scenario_text(
-        std::string_view(reinterpret_cast<const char*>(data), size));
+    auto read =
+        tarn::parse_scenario_text(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!read.ok()) {
         return 0;
     }

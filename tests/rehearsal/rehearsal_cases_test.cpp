@@ -1,6 +1,7 @@
 // Runs every case in cases/: the commands go through the real console logic, against the
 // real application object and windows offscreen, and the output must match line for line.
 // Set TARNSIM_UPDATE_CASES=1 to rewrite the expected lines from what the console printed.
+#include "common/temp_folder.h"
 #include "tools/rehearse/rehearsal.h"
 #include "voice/speech.h"
 
@@ -122,8 +123,8 @@ class RehearsalCaseTest : public ::testing::TestWithParam<fs::path> {};
 TEST_P(RehearsalCaseTest, PrintsExactlyTheExpectedLines) {
     qt_app();
     Case c = read_case(GetParam());
-    auto outputs =
-        run_case(c, fs::path(TARNSIM_TEST_BINARY_DIR) / "case_app_dir" / GetParam().stem());
+    const test::TempFolder app_dir("tarnsim-case");
+    auto outputs = run_case(c, app_dir.path());
     std::vector<std::string> actual;
     for (const auto& lines : outputs) {
         actual.insert(actual.end(), lines.begin(), lines.end());
@@ -153,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RehearsalCaseTest, ::testing::ValuesIn(case_file
 // removed afterwards stays listed, and starting it reports the missing file.
 TEST(RehearsalCatalogueTest, ListsTheDropDownEntriesNotTheFolderReadAfresh) {
     qt_app();
-    fs::path root = fs::path(TARNSIM_TEST_BINARY_DIR) / "catalogue_removed";
-    fs::remove_all(root);
+    const test::TempFolder temp;
+    const fs::path root = temp.path();
     fs::create_directories(root / "resources" / "scenarios");
     for (const char* name : {"first", "second"}) {
         std::ofstream(root / "resources" / "scenarios" / (std::string(name) + ".json")) << "{}";
@@ -179,7 +180,6 @@ TEST(RehearsalCatalogueTest, ListsTheDropDownEntriesNotTheFolderReadAfresh) {
     EXPECT_NE(out.str().find("second.json\"\n"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("ERROR \"no scenario entry \\\"third\\\"\""), std::string::npos)
         << out.str();
-    fs::remove_all(root);
 }
 
 // A LOG line stands for a record in the file. Where the program's own log cannot be
@@ -188,7 +188,8 @@ TEST(RehearsalCatalogueTest, ListsTheDropDownEntriesNotTheFolderReadAfresh) {
 // written either, the console shows none.
 TEST(UnwritableLogRehearsalTest, ShowsOnlyTheRecordsThatReachedAFile) {
     qt_app();
-    const fs::path base = fs::path(TARNSIM_TEST_BINARY_DIR) / "unwritable_log";
+    const test::TempFolder temp;
+    const fs::path base = temp.path();
     const QByteArray saved_data_home = qgetenv("XDG_DATA_HOME");
     struct Case {
         std::string why;
@@ -252,7 +253,6 @@ TEST(UnwritableLogRehearsalTest, ShowsOnlyTheRecordsThatReachedAFile) {
     } else {
         qputenv("XDG_DATA_HOME", saved_data_home);
     }
-    fs::remove_all(base);
 }
 
 // Every shipped scenario runs twenty simulated minutes without a fault.
@@ -260,7 +260,8 @@ TEST(ShippedScenarioRehearsalTest, EachRunsTwentyMinutesWithoutAnError) {
     qt_app();
     RehearsalOptions options;
     options.resources = fs::path(TARNSIM_RESOURCE_DIR);
-    options.app_dir = fs::path(TARNSIM_TEST_BINARY_DIR) / "shipped_app_dir";
+    const test::TempFolder app_dir;
+    options.app_dir = app_dir.path();
     std::ostringstream probe;
     std::vector<std::string> names;
     {

@@ -1,3 +1,4 @@
+#include "common/temp_folder.h"
 #include "scenario/catalogue.h"
 #include "scenario/scenario_reader.h"
 
@@ -60,17 +61,10 @@ TEST(ScenarioReaderTest, EmptyObjectIsAccepted) {
 
 class CatalogueTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::path(TARNSIM_TEST_BINARY_DIR) /
-                  ("catalogue_" +
-                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
     void touch(const std::string& name) { std::ofstream(folder_ / utf8_to_path(name)) << "{}"; }
 
-    fs::path folder_;
+    test::TempFolder temp_;
+    fs::path folder_ = temp_.path();
 };
 
 TEST_F(CatalogueTest, ListsLowerCaseJsonFilesSortedByCharacterCode) {

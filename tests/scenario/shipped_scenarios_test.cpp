@@ -3,6 +3,7 @@
 // material, and the set as a whole keeps using every feature of the format.
 
 #include "scenario/catalogue.h"
+#include "scenario/scenario_format.h"
 #include "scenario/scenario_reader.h"
 
 #include <algorithm>
@@ -53,6 +54,9 @@ const std::set<std::string> EXTRA_VITALS = {"resp_rate", "temperature"};
 const std::set<std::string> IGNORED_TOP_LEVEL = {"title"};
 // The consciousness stages of a session; only "deteriorating" has a line that is spoken.
 const std::set<std::string> STAGES = {"initial", "deteriorating"};
+// The program reads only "deteriorating"; the files may name the first stage's line too,
+// for whoever reads them.
+const std::set<std::string> IGNORED_STAGES = {"initial"};
 const std::vector<std::string> METHODS = {"tourniquet", "pressure dressing"};
 // What a glucometer shows outside its range in place of a number.
 const std::set<std::string> METER_TEXTS = {"HI", "LO"};
@@ -205,6 +209,12 @@ private:
         return rules;
     }
 
+    // A path as the format table writes it: "bleeding_sites[]" for every site.
+    static std::string table_path(const std::string& path) {
+        static const std::regex index(R"(\[\d+\])");
+        return std::regex_replace(path, index, "[]");
+    }
+
     static std::string join(const std::string& path, const std::string& key) {
         return path.empty() ? key : path + "." + key;
     }
@@ -227,11 +237,14 @@ private:
             return;
         }
         for (const auto& item : object.items()) {
+            const std::string key_path = join(path, item.key());
+            if (format_key(table_path(key_path)) == nullptr && !ignored.contains(item.key())) {
+                fail(key_path, "unknown key");
+                continue;
+            }
             auto rule = rules.find(item.key());
             if (rule != rules.end()) {
-                (this->*rule->second)(item.value(), join(path, item.key()));
-            } else if (!ignored.contains(item.key())) {
-                fail(join(path, item.key()), "unknown key");
+                (this->*rule->second)(item.value(), key_path);
             }
         }
     }
@@ -347,7 +360,7 @@ private:
 
     void stages(const Json& value, const std::string& path) {
         static const Rules rules = same_rule({STAGES.begin(), STAGES.end()}, &FormatChecker::text);
-        fields(value, path, rules);
+        fields(value, path, rules, IGNORED_STAGES);
     }
 
     void progression(const Json& value, const std::string& path) {
@@ -768,6 +781,24 @@ TEST(ShippedScenarioChecker, ReportsEachFaultAtItsKeyPath) {
         EXPECT_EQ(problems[0].rfind(std::string("case.json: ") + c.path + ": ", 0), 0u)
             << c.document << " gave " << problems[0];
     }
+}
+
+// The worked examples of docs/scenario-format.md are scenarios the checker accepts.
+TEST(ShippedScenarioChecker, AcceptsTheWorkedExamplesOfTheFormatDocument) {
+    std::ifstream in(std::string(TARNSIM_SOURCE_DIR) + "/docs/scenario-format.md");
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string document = text.str();
+    int examples = 0;
+    for (auto start = document.find("```json\n{"); start != std::string::npos;
+         start = document.find("```json\n{", start + 1)) {
+        const auto body = start + 8;
+        const Json example = Json::parse(document.substr(body, document.find("```", body) - body));
+        const auto problems = format_problems("example.json", example);
+        EXPECT_TRUE(problems.empty()) << lines(problems);
+        ++examples;
+    }
+    EXPECT_GE(examples, 1);
 }
 
 TEST(ShippedScenarioChecker, AcceptsEveryKindTheFormatAllows) {

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/message_sink.h"
 #include "app/tarnwick_sim_app.h"
+#include "common/temp_folder.h"
 #include "support/clock.h"
 #include "support/console.h"
 #include "voice/speech.h"
@@ -69,8 +70,8 @@ TEST(SessionStressTest, WorkersListenerAndInstructorTogether) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qt(argc, argv);
 
-    fs::path resources = fs::path(TARNSIM_TEST_BINARY_DIR) / "stress_resources";
-    fs::remove_all(resources);
+    const test::TempFolder temp;
+    const fs::path resources = temp.path();
     fs::create_directories(resources / "scenarios");
     for (const auto& scenario : SCENARIOS) {
         std::ofstream(resources / "scenarios" / (std::string(scenario[0]) + ".json"))

@@ -3,6 +3,8 @@
 // model load that never returns is under way. Each case runs the program (shutdown_probe)
 // many times with different delays before the close; a sanitizer report ends it with a
 // status other than 0.
+#include "common/temp_folder.h"
+
 #include <QProcess>
 #include <QStringList>
 #include <cstdio>
@@ -39,10 +41,8 @@ class ShutdownTest : public ::testing::TestWithParam<WorkerState> {};
 TEST_P(ShutdownTest, ClosingEndsTheProgramAtOnceWithStatusZero) {
     const std::string state = GetParam().name;
     for (int run = 0; run < RUNS_PER_STATE; ++run) {
-        const fs::path app_dir =
-            fs::path(TARNSIM_TEST_BINARY_DIR) / ("shutdown_" + state + "_" + std::to_string(run));
-        fs::remove_all(app_dir);
-        fs::create_directories(app_dir);
+        const tarn::test::TempFolder temp;
+        const fs::path app_dir = temp.path();
         const int delay_ms = run % 5 * 3; // 0 to 12 ms after the state is reached
 
         QProcess probe;
@@ -64,7 +64,6 @@ TEST_P(ShutdownTest, ClosingEndsTheProgramAtOnceWithStatusZero) {
         EXPECT_NE(last_line(app_dir / "logs" / "usage_log.txt").find("APP CLOSED"),
                   std::string::npos)
             << state << " run " << run;
-        fs::remove_all(app_dir);
     }
     std::printf("shutdown: %d runs closed while %s, each ended with status 0\n", RUNS_PER_STATE,
                 GetParam().description);

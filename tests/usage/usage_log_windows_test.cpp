@@ -2,6 +2,7 @@
 // and one append per record that another program may share.
 #ifdef _WIN32
 
+#include "common/temp_folder.h"
 #include "support/windows_api.h"
 #include "usage/append_file.h"
 #include "usage/record_encoding_windows.h"
@@ -26,15 +27,6 @@ constexpr const char* STAMP = "[2026-12-15 09:05:03] ";
 
 class UsageLogWindowsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("tarnsim_usage_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     UsageLogger logger() {
         UsageLogger log(root_ / "logs");
         log.timestamp = [] { return std::string("2026-12-15 09:05:03"); };
@@ -48,7 +40,8 @@ protected:
         return content.str();
     }
 
-    fs::path root_;
+    test::TempFolder temp_;
+    fs::path root_ = temp_.path();
 };
 
 TEST_F(UsageLogWindowsTest, RecordsFollowEachOtherWithCarriageReturnLineFeed) {

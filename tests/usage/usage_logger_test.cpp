@@ -1,3 +1,4 @@
+#include "common/temp_folder.h"
 #include "usage/usage_logger.h"
 
 #include <fstream>
@@ -14,15 +15,6 @@ namespace fs = std::filesystem;
 
 class UsageLoggerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::path(TARNSIM_TEST_BINARY_DIR) /
-                ("usage_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     UsageLogger logger(const fs::path& dir) {
         UsageLogger log(dir);
         log.timestamp = [] { return std::string("2026-12-15 09:05:03"); };
@@ -43,7 +35,8 @@ protected:
         return out;
     }
 
-    fs::path root_;
+    test::TempFolder temp_;
+    fs::path root_ = temp_.path();
 };
 
 TEST_F(UsageLoggerTest, WritesTheFourRecordFormsWithWholeMinutes) {

@@ -2,6 +2,7 @@
 // whose null sink's monitor is the default source, reached by PortAudio through ALSA's
 // pulse plugin. Speech synthesised for the test is played into the sink and must come
 // out of the audio queue whole and in order.
+#include "common/temp_folder.h"
 #include "voice/audio_queue.h"
 #include "voice/microphone.h"
 
@@ -184,8 +185,7 @@ protected:
         } else {
             unsetenv("PULSE_SERVER");
         }
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
+        temp_.reset();
     }
 
     void SetUp() override {
@@ -216,11 +216,11 @@ protected:
         if (!alsa_pulse_plugin_installed()) {
             return "needs ALSA's pulse plugin (Debian: libasound2-plugins)";
         }
-        char pattern[] = "/tmp/tarn-pulse-XXXXXX";
-        if (!mkdtemp(pattern)) {
+        temp_ = std::make_unique<test::TempFolder>("tarn-pulse");
+        if (temp_->path().empty()) {
             return "cannot make a runtime folder for PulseAudio";
         }
-        dir_ = pattern;
+        dir_ = temp_->path();
         server_ = "unix:" + (dir_ / "native").string();
         daemon_ = std::make_unique<Child>(
             std::vector<std::string>{*find_program("pulseaudio"), "-n", "--daemonize=no",
@@ -283,6 +283,7 @@ protected:
     }
 
     static inline std::string skip_reason_;
+    static inline std::unique_ptr<test::TempFolder> temp_;
     static inline fs::path dir_;
     static inline std::string server_;
     static inline std::unique_ptr<Child> daemon_;

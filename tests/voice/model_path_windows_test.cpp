@@ -2,6 +2,7 @@
 // the system code page, which the C runtime's narrow file functions open.
 #ifdef _WIN32
 
+#include "common/temp_folder.h"
 #include "support/windows_api.h"
 #include "voice/model_path.h"
 
@@ -16,23 +17,14 @@ namespace fs = std::filesystem;
 
 class ModelPathWindowsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / "tarnsim_model_path";
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-
     // What a narrow open of `argument` reaches, as the library's C runtime would open it.
     static bool narrow_open_finds_folder(const std::string& argument) {
         const DWORD attributes = GetFileAttributesA(argument.c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     }
 
-    fs::path root_;
+    test::TempFolder temp_;
+    fs::path root_ = temp_.path();
 };
 
 TEST_F(ModelPathWindowsTest, ANameTheCodePageHoldsIsGivenInThatCodePage) {

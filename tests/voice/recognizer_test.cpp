@@ -1,3 +1,4 @@
+#include "common/temp_folder.h"
 #include "support/console.h"
 #include "voice/recognizer.h"
 #include "voice/vosk_library.h"
@@ -78,14 +79,10 @@ protected:
     void SetUp() override {
         fake = &vosk_;
         set_console_sink([this](const std::string& line) { console_.push_back(line); });
-        folder_ = fs::path(::testing::TempDir()) /
-                  ("tarn-model-" + std::to_string(std::random_device()()));
-        fs::create_directories(folder_);
     }
     void TearDown() override {
         set_console_sink(nullptr);
         fake = nullptr;
-        fs::remove_all(folder_);
     }
 
     static const VoskApi& loader() { return fake_api(); }
@@ -105,7 +102,8 @@ protected:
 
     FakeVosk vosk_;
     Lines console_;
-    fs::path folder_;
+    test::TempFolder temp_;
+    fs::path folder_ = temp_.path();
 };
 
 TEST_F(RecognizerTest, LoadsTheModelAndPassesBlocksAndResultsThrough) {

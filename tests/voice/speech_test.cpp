@@ -1,3 +1,4 @@
+#include "common/temp_folder.h"
 #include "voice/speech.h"
 #include "voice/speech_process.h"
 
@@ -186,15 +187,8 @@ struct Recording {
 
 class SpeechChildTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tarn_speech_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        wait_until(children_ended);
-        fs::remove_all(dir_);
-    }
+    // The children must be gone before their folder is.
+    void TearDown() override { wait_until(children_ended); }
 
     static SynthesizerCommand fake_command(const fs::path& folder,
                                            const std::vector<std::string>& extra = {}) {
@@ -251,7 +245,8 @@ protected:
         return recordings.empty() ? Recording{} : recordings.front();
     }
 
-    fs::path dir_;
+    test::TempFolder temp_;
+    fs::path dir_ = temp_.path();
     int calls_ = 0;
 };
 

@@ -2,6 +2,7 @@
 // was started and what it read (tests/voice/fake_powershell).
 #if defined(_WIN32) && defined(TARNSIM_FAKE_POWERSHELL_DIR)
 
+#include "common/temp_folder.h"
 #include "support/environment_windows.h"
 #include "support/windows_api.h"
 #include "voice/speech.h"
@@ -127,11 +128,6 @@ struct Child {
 class SpeechWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        records_ = fs::temp_directory_path() /
-                   ("tarnsim_speech_" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(records_);
-        fs::create_directories(records_);
         saved_path_ = environment_variable(L"PATH");
         const fs::path fake_dir = fs::absolute(fs::path(TARNSIM_FAKE_POWERSHELL_DIR));
         ASSERT_TRUE(fs::exists(fake_dir / "powershell.exe")) << fake_dir;
@@ -143,8 +139,6 @@ protected:
         SetEnvironmentVariableW(L"PATH", saved_path_.c_str());
         SetEnvironmentVariableW(L"TARNSIM_FAKE_POWERSHELL_RECORDS", nullptr);
         SetEnvironmentVariableW(L"TARNSIM_FAKE_POWERSHELL_GATE", nullptr);
-        std::error_code ignored;
-        fs::remove_all(records_, ignored);
     }
 
     std::size_t count(const std::string& extension) const {
@@ -175,7 +169,8 @@ protected:
         return out;
     }
 
-    fs::path records_;
+    test::TempFolder temp_;
+    fs::path records_ = temp_.path();
     std::wstring saved_path_;
 };
 

@@ -2,6 +2,7 @@
 // the packaged program loads them. No model is needed: only refusals are checked.
 #ifdef _WIN32
 
+#include "common/temp_folder.h"
 #include "support/console.h"
 #include "support/windows_api.h"
 #include "voice/recognizer.h"
@@ -27,20 +28,12 @@ std::string text_of(const fs::path& path) {
 class VoskWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("tarnsim_vosk_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
         set_console_sink([this](const std::string& line) { console_.push_back(line); });
     }
-    void TearDown() override {
-        set_console_sink({});
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
+    void TearDown() override { set_console_sink({}); }
 
-    fs::path root_;
+    test::TempFolder temp_;
+    fs::path root_ = temp_.path();
     Lines console_;
 };
 

@@ -1,0 +1,413 @@
+#include "scenario/scenario_format.h"
+
+#include <array>
+#include <utility>
+
+namespace tarn {
+
+namespace {
+
+using K = ValueKind;
+
+// What each key is for and what a value of another kind does follow the readers in
+// physiology/ and voice/ and the Start operation; a change there is a change here.
+const FormatKey FORMAT[] = {
+    {"type", K::Text,
+     "exactly \"trauma\" (letter case counts) makes a trauma scenario; anything else, or none, a "
+     "medical one",
+     "any other kind makes a medical scenario"},
+    {"dispatch", K::Text,
+     "the dispatch message, written to the transcript at Start and spoken by the monitor voice on "
+     "Replay Dispatch; missing: the empty text at Start, \"No dispatch info\" on the replay",
+     "Start writes the empty text; the replay says the value in its JSON form (null as the empty "
+     "text)"},
+    {"instructor_notes", K::Text,
+     "notes for the instructor, written to the transcript at Start when set", "not written"},
+    {"baseline", K::Object,
+     "the vitals at Start: a map from vital key to value; keys beyond those listed enter the vital "
+     "state too, never shown",
+     "counts as absent: baseline_vitals is read instead"},
+    {"baseline_vitals", K::Object,
+     "the same as baseline, read only when baseline is not set (missing, empty or of another kind)",
+     "counts as absent: the vitals start empty"},
+    {"baseline.pulse", K::Number | K::Text | K::Null,
+     "heart rate, on the monitor row; null leaves it empty",
+     "true/false, a list or an object is left out: the vital stays empty"},
+    {"baseline.systolic", K::Number | K::Text | K::Null,
+     "upper blood-pressure value, on the monitor row; null leaves it empty",
+     "true/false, a list or an object is left out: the vital stays empty"},
+    {"baseline.diastolic", K::Number | K::Text | K::Null,
+     "lower blood-pressure value, on the monitor row; null leaves it empty",
+     "true/false, a list or an object is left out: the vital stays empty"},
+    {"baseline.bgl", K::Number | K::Text | K::Null,
+     "blood glucose, on the monitor row; null leaves it empty",
+     "true/false, a list or an object is left out: the vital stays empty"},
+    {"baseline.spo2", K::Number | K::Text | K::Null,
+     "oxygen saturation, on the monitor row; null leaves it empty",
+     "true/false, a list or an object is left out: the vital stays empty"},
+    {"baseline.etco2", K::Number | K::Text | K::Null,
+     "end-tidal CO2, on the monitor row; null leaves it empty",
+     "true/false, a list or an object is left out: the vital stays empty"},
+    {"baseline.ecg", K::Number | K::Text | K::Null,
+     "the rhythm, a text such as a rhythm's name, on the monitor row; null leaves it empty",
+     "true/false, a list or an object is left out: the vital stays empty"},
+    {"baseline.resp_rate", K::Number | K::Text | K::Null,
+     "respiratory rate: not on the monitor row, spoken when asked for (\"Respiratory rate "
+     "{value}\"); null leaves it empty",
+     "true/false, a list or an object is left out: the vital stays empty"},
+    {"baseline.temperature", K::Number | K::Text | K::Null,
+     "temperature: not on the monitor row, spoken when asked for (\"Temperature {value}\"); write "
+     "the unit in a text if it matters; null leaves it empty",
+     "true/false, a list or an object is left out: the vital stays empty"},
+    {"assessment", K::Object,
+     "the patient's answers, a map from assessment category to text; empty object when missing",
+     "every question is refused: the console shows scenario member \"assessment\" is not an object "
+     "and no answer"},
+    {"assessment.symptoms", K::Text,
+     "what is wrong, how the patient feels; \"I'm not sure.\" when not set",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"assessment.onset", K::Text, "when it started; \"I'm not sure.\" when not set",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"assessment.provocation", K::Text,
+     "what makes it better or worse; \"I'm not sure.\" when not set",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"assessment.quality", K::Text, "what it feels like; \"I'm not sure.\" when not set",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"assessment.radiation", K::Text,
+     "whether it spreads, and where; \"I'm not sure.\" when not set",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"assessment.severity", K::Text, "how bad it is, on a scale; \"I'm not sure.\" when not set",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"assessment.time", K::Text, "whether it has changed; \"I'm not sure.\" when not set",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"assessment.history", K::Text, "past medical history; \"I'm not sure.\" when not set",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"assessment.medications", K::Text, "medications taken; \"I'm not sure.\" when not set",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"assessment.allergies", K::Text, "allergies; \"I'm not sure.\" when not set",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"assessment.last_oral", K::Text, "last food or drink; \"I'm not sure.\" when not set",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"assessment.events", K::Text, "what happened before; \"I'm not sure.\" when not set",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"assessment.orientation", K::Text, "day, place and name; \"I'm not sure.\" when not set",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"assessment.chief_complaint", K::Text, "stands in for symptoms when symptoms is not set",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"assessment.chief complaint", K::Text,
+     "stands in for symptoms when neither symptoms nor chief_complaint is set",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"pain_response", K::Object,
+     "what the patient says when a body region is examined; empty object when missing",
+     "every examination is refused: the console shows scenario member \"pain_response\" is not an "
+     "object"},
+    {"pain_response.head", K::Text, "the patient's line when the head is examined",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"pain_response.neck", K::Text, "the patient's line when the neck is examined",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"pain_response.chest", K::Text, "the patient's line when the chest is examined",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"pain_response.abdomen", K::Text, "the patient's line when the abdomen is examined",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"pain_response.pelvis", K::Text, "the patient's line when the pelvis is examined",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"pain_response.right_leg", K::Text, "the patient's line when the right leg is examined",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"pain_response.left_leg", K::Text, "the patient's line when the left leg is examined",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"pain_response.right_arm", K::Text, "the patient's line when the right arm is examined",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"pain_response.left_arm", K::Text, "the patient's line when the left arm is examined",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"wounds_by_region", K::Object,
+     "the examination finding of each body region, written to the transcript and never spoken; "
+     "empty object when missing",
+     "every examination is refused: the console shows scenario member \"wounds_by_region\" is not "
+     "an object"},
+    {"wounds_by_region.head", K::Text | K::Null,
+     "the finding for the head; missing or null: taken from extremities; an empty text: no finding",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"wounds_by_region.neck", K::Text | K::Null,
+     "the finding for the neck; missing or null: taken from extremities; an empty text: no finding",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"wounds_by_region.chest", K::Text | K::Null,
+     "the finding for the chest; missing or null: taken from extremities; an empty text: no "
+     "finding",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"wounds_by_region.abdomen", K::Text | K::Null,
+     "the finding for the abdomen; missing or null: taken from extremities; an empty text: no "
+     "finding",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"wounds_by_region.pelvis", K::Text | K::Null,
+     "the finding for the pelvis; missing or null: taken from extremities; an empty text: no "
+     "finding",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"wounds_by_region.right_leg", K::Text | K::Null,
+     "the finding for the right leg; missing or null: taken from extremities; an empty text: no "
+     "finding",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"wounds_by_region.left_leg", K::Text | K::Null,
+     "the finding for the left leg; missing or null: taken from extremities; an empty text: no "
+     "finding",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"wounds_by_region.right_arm", K::Text | K::Null,
+     "the finding for the right arm; missing or null: taken from extremities; an empty text: no "
+     "finding",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"wounds_by_region.left_arm", K::Text | K::Null,
+     "the finding for the left arm; missing or null: taken from extremities; an empty text: no "
+     "finding",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"wounds_by_region.extremities", K::Object,
+     "findings for regions whose own key is missing or null, any region",
+     "refused: the console shows scenario member \"wounds_by_region.extremities\" is not an object "
+     "when consulted"},
+    {"wounds_by_region.extremities.head", K::Text,
+     "the finding for the head when wounds_by_region has none of its own",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"wounds_by_region.extremities.neck", K::Text,
+     "the finding for the neck when wounds_by_region has none of its own",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"wounds_by_region.extremities.chest", K::Text,
+     "the finding for the chest when wounds_by_region has none of its own",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"wounds_by_region.extremities.abdomen", K::Text,
+     "the finding for the abdomen when wounds_by_region has none of its own",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"wounds_by_region.extremities.pelvis", K::Text,
+     "the finding for the pelvis when wounds_by_region has none of its own",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"wounds_by_region.extremities.right_leg", K::Text,
+     "the finding for the right leg when wounds_by_region has none of its own",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"wounds_by_region.extremities.left_leg", K::Text,
+     "the finding for the left leg when wounds_by_region has none of its own",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"wounds_by_region.extremities.right_arm", K::Text,
+     "the finding for the right arm when wounds_by_region has none of its own",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"wounds_by_region.extremities.left_arm", K::Text,
+     "the finding for the left arm when wounds_by_region has none of its own",
+     "a set value of another kind is said in its JSON form (5 as \"5\"); an empty one counts as "
+     "not set"},
+    {"bystander", K::Object, "a bystander's name and report; empty object when missing",
+     "a set value of another kind is refused: the console shows scenario member \"bystander\" is "
+     "not an object; an empty one means no bystander"},
+    {"bystander.name", K::Text, "shown in the transcript, never spoken; \"Bystander\" when missing",
+     "shown in its JSON form (null as the empty text)"},
+    {"bystander.info", K::Text, "what the bystander reports; Replay Bystander needs it set",
+     "a set value of another kind is said in its JSON form"},
+    {"bleeding_sites", K::List, "the places where the patient bleeds; empty list when missing",
+     "no bleeding sites"},
+    {"bleeding_sites[]", K::Object, "one bleeding site",
+     "reported once on the console and passed over"},
+    {"bleeding_sites[].id", K::Text | K::Number,
+     "tells the sites apart: control is recorded by id, so sites with equal ids, and all sites "
+     "without one, are controlled together",
+     "any value is compared as it is; only a text or number names the site"},
+    {"bleeding_sites[].location", K::Text,
+     "the site's name in the transcript; the id when missing or empty",
+     "passed over: the site is named by its id"},
+    {"bleeding_sites[].severity", K::Text,
+     "exactly \"uncontrolled\" makes the site drive decompensation", "not uncontrolled"},
+    {"bleeding_sites[].controlled_by", K::List | K::Text,
+     "the methods that control the site (\"tourniquet\", \"pressure dressing\", compared exactly); "
+     "a single text holds every method that occurs within it; empty list when missing",
+     "reported once on the console; the site is never controlled. List entries that are not texts "
+     "are passed over"},
+    {"bleeding_sites[].on_controlled_response", K::Text,
+     "what the patient says when the site is controlled, if set", "nothing is said"},
+    {"decomposition", K::Object, "how a trauma patient declines while bleeding is uncontrolled",
+     "counts as absent: decompensation is read instead"},
+    {"decompensation", K::Object,
+     "the same as decomposition, read only when decomposition is not set",
+     "counts as absent: no decompensation"},
+    {"decomposition.enabled", K::TrueFalse,
+     "decompensation, and the change of consciousness, happen only when it is set; off when "
+     "missing",
+     "any set value (true, 1, a text) switches it on, an empty one off"},
+    {"decomposition.trigger_after_seconds", K::Number,
+     "seconds after Start from when the vitals may drift; 999999 when missing",
+     "reported once on the console; 999999"},
+    {"decomposition.tick_seconds", K::Number, "the pace of the drift in seconds; 30 when missing",
+     "reported once on the console; 30"},
+    {"decomposition.vitals_drift_per_tick", K::Object,
+     "the amount added to each vital at every drift step, a map from vital key to number; empty "
+     "map when missing",
+     "reported once on the console; no drift (null: no drift, unreported)"},
+    {"decomposition.vitals_drift_per_tick.*", K::Number,
+     "the amount added to this vital at each step",
+     "reported once on the console and passed over, as is a vital that holds a text"},
+    {"loc_changes", K::Object,
+     "when and how the level of consciousness worsens; has an effect only in a trauma scenario "
+     "with decompensation enabled",
+     "reported once on the console; as if missing (null: unreported)"},
+    {"loc_changes.deteriorate_after_seconds", K::Number,
+     "seconds after Start when consciousness worsens; 999999 when missing",
+     "reported once on the console; 999999"},
+    {"loc_changes.stages", K::Object,
+     "the patient's line for each stage; only deteriorating is read",
+     "reported once on the console; no line"},
+    {"loc_changes.stages.deteriorating", K::Text,
+     "what the patient says when consciousness worsens, if set",
+     "reported once on the console; nothing is said"},
+    {"progression", K::Object | K::List,
+     "an interval progression (object) or a timeline progression (list); none when not set. "
+     "Followed by the worker in medical scenarios only; Force Progression applies it whatever the "
+     "type",
+     "does nothing (Force Progression then does nothing either)"},
+    {"progression.interval", K::Number,
+     "seconds between applications of the change set; 120 when missing",
+     "reported once on the console; 120"},
+    {"progression.changes", K::Object,
+     "the change set applied once per interval; empty when missing", "nothing changes"},
+    {"progression.changes.*", K::Number | K::Text | K::Null,
+     "a number or a delta text (+6, -4.5) is added to a vital that holds a number; another text "
+     "replaces it; null empties it. Keys not in the vital state are passed over",
+     "true/false, a list or an object is passed over"},
+    {"progression[]", K::Object, "one timeline step, applied once",
+     "reported once on the console and passed over"},
+    {"progression[].time", K::Number, "seconds after Start when the step applies; 0 when missing",
+     "reported once on the console; the step never applies"},
+    {"progression[].changes", K::Object, "the step's change set; empty when missing",
+     "nothing changes"},
+    {"progression[].changes.*", K::Number | K::Text | K::Null, "as in progression.changes",
+     "true/false, a list or an object is passed over"},
+};
+
+// Keys under the second of two alternative keys have the shape of the first.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 2> ALTERNATIVES = {{
+    {"baseline_vitals.", "baseline."},
+    {"decompensation.", "decomposition."},
+}};
+
+// The path of the map keyed by vital that `path` lies directly in, or the empty view.
+std::string_view vital_map_of(std::string_view path) {
+    const auto dot = path.rfind('.');
+    if (dot == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view parent = path.substr(0, dot);
+    for (const FormatKey& key : FORMAT) {
+        if (key.path.size() == parent.size() + 2 && key.path.starts_with(parent) &&
+            key.path.ends_with(".*")) {
+            return parent;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+ValueKind kind_of(const Json& value) {
+    if (value.is_null()) {
+        return K::Null;
+    }
+    if (value.is_boolean()) {
+        return K::TrueFalse;
+    }
+    if (value.is_number()) {
+        return K::Number;
+    }
+    if (value.is_string()) {
+        return K::Text;
+    }
+    return value.is_array() ? K::List : K::Object;
+}
+
+std::string kind_names(ValueKind kinds) {
+    static constexpr std::array<std::pair<ValueKind, std::string_view>, 6> NAMES = {{
+        {K::Number, "number"},
+        {K::Text, "text"},
+        {K::TrueFalse, "true/false"},
+        {K::List, "list"},
+        {K::Object, "object"},
+        {K::Null, "null"},
+    }};
+    std::string names;
+    for (const auto& [kind, name] : NAMES) {
+        if (includes(kinds, kind)) {
+            names += (names.empty() ? "" : " or ") + std::string(name);
+        }
+    }
+    return names;
+}
+
+std::span<const FormatKey> scenario_format() {
+    return FORMAT;
+}
+
+const FormatKey* format_key(std::string_view path) {
+    std::string own(path);
+    for (const auto& [second, first] : ALTERNATIVES) {
+        if (own.starts_with(second)) {
+            own = std::string(first) + own.substr(second.size());
+        }
+    }
+    for (const FormatKey& key : FORMAT) {
+        if (key.path == own) {
+            return &key;
+        }
+    }
+    const std::string_view map = vital_map_of(own);
+    if (!map.empty()) {
+        const std::string any = std::string(map) + ".*";
+        for (const FormatKey& key : FORMAT) {
+            if (key.path == any) {
+                return &key;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::string_view last_key(std::string_view path) {
+    while (path.ends_with("[]")) {
+        path.remove_suffix(2);
+    }
+    const auto dot = path.rfind('.');
+    return dot == std::string_view::npos ? path : path.substr(dot + 1);
+}
+
+} // namespace tarn
