@@ -55,6 +55,7 @@ private:
     void add_session_commands();
     void add_view_commands();
     void add_panel_commands();
+    void add_monitor_commands();
 
     void catalogue();
     void select(const std::string& name);
@@ -63,6 +64,8 @@ private:
     void show_monitor();
     void show_state();
     void snapshot(const std::string& argument);
+    void show_patient_monitor();
+    void trace(const std::string& seconds);
 
     RehearsalOptions options_;
     RehearsalOutput out_;
