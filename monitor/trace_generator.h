@@ -71,7 +71,7 @@ private:
     double beat_interval_ = 0.8;
     double mean_interval_ = 0.8;
     double breath_start_ = 0;
-    double breath_period_ = 5;
+    double breath_period_ = 0; // none yet: the first sample starts a breath
     double breath_etco2_ = 0;
     bool breath_obstructed_ = false;
     double sine_phase_ = 0;

@@ -192,6 +192,9 @@ TEST(TraceGenerator, CapnogramBreathesAtTheRateUpToTheEtco2) {
         }
         EXPECT_NEAR(60.0 / mean(intervals(ends)), c.resp_rate, 0.1);
         EXPECT_NEAR(max_of(co2), c.etco2, 1.0);
+        const std::vector<double> first_breath(
+            co2.begin(), co2.begin() + static_cast<std::ptrdiff_t>(60 / c.resp_rate * FS));
+        EXPECT_NEAR(max_of(first_breath), c.etco2, 1.0);
         EXPECT_GE(min_of(co2), 0.0);
     }
 }
