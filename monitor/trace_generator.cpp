@@ -126,7 +126,10 @@ void TraceGenerator::schedule(double horizon) {
         const double ratio = rhythm == Rhythm::SecondDegreeTypeI    ? 4.0 / 3.0
                              : rhythm == Rhythm::SecondDegreeTypeII ? 1.5
                                                                     : 0.0;
-        const double atrial_rate = ratio > 0 ? rate() * ratio : std::max(75.0, rate() * 1.7);
+        // In complete block a ratio far from any whole number, so that the P waves are
+        // seen to march through the QRS complexes rather than look conducted.
+        const double atrial_rate =
+            ratio > 0 ? rate() * ratio : std::clamp(rate() * 2.35, 60.0, 110.0);
         while (next_p_ <= horizon) {
             atrial_beat(next_p_);
             next_p_ += 60.0 / atrial_rate;

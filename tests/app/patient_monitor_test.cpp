@@ -163,5 +163,75 @@ TEST_F(PatientMonitorTest, OpensFromTheShortcutAndThePanelAndRemembersItsScreen)
     EXPECT_FALSE(settings->value("patient_monitor/full_screen").toBool());
 }
 
+struct Picture {
+    const char* file;
+    const char* rhythm;
+    int pulse;
+    const char* capnogram;
+};
+
+// Draws six seconds of each rhythm into the build folder, to be looked at; each picture
+// must hold the trace colours where the traces run.
+TEST(PatientMonitorPictures, EachRhythmIsDrawn) {
+    qt_app();
+    const Picture pictures[] = {
+        {"sinus", "Normal Sinus Rhythm", 76, ""},
+        {"sinus_tachycardia", "Sinus Tachycardia", 128, ""},
+        {"sinus_bradycardia", "Sinus Bradycardia", 44, ""},
+        {"st_elevation", "Sinus Rhythm with ST Elevation V1-V4", 92, ""},
+        {"peaked_t_wide_qrs", "Sinus Bradycardia with Peaked T Waves and Widening QRS", 52, ""},
+        {"atrial_fibrillation", "Atrial Fibrillation with Rapid Ventricular Response", 124, ""},
+        {"atrial_flutter", "Atrial Flutter", 150, ""},
+        {"svt", "SVT", 188, ""},
+        {"paced", "Paced Rhythm", 70, ""},
+        {"first_degree", "First-Degree AV Block", 64, ""},
+        {"wenckebach", "Second-Degree AV Block Type I (Wenckebach)", 56, ""},
+        {"mobitz_ii", "Second-Degree AV Block Type II", 48, ""},
+        {"third_degree", "Third-Degree AV Block (Junctional Escape)", 38, ""},
+        {"junctional_wide", "Junctional Bradycardia with Wide QRS", 44, ""},
+        {"ventricular_tachycardia", "Ventricular Tachycardia", 170, ""},
+        {"ventricular_fibrillation", "Ventricular Fibrillation", 0, ""},
+        {"asystole", "Asystole", 0, ""},
+        {"pea", "PEA", 0, ""},
+        {"sine_wave", "Sine Wave Pattern", 36, ""},
+        {"bronchospasm", "Sinus Tachycardia", 124, "bronchospasm"},
+    };
+    const auto folder = std::filesystem::path(TARNSIM_TEST_BINARY_DIR) / "monitor_pictures";
+    std::filesystem::create_directories(folder);
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.file);
+        ManualClock clock;
+        PatientMonitorWindow monitor(clock, nullptr, nullptr);
+        monitor.resize(1024, 640);
+        MonitorFeed feed;
+        feed.visible = true;
+        feed.live = true;
+        feed.state = {{"pulse", picture.pulse},
+                      {"systolic", picture.pulse ? 118 : 0},
+                      {"diastolic", picture.pulse ? 76 : 0},
+                      {"spo2", 95},
+                      {"etco2", 38},
+                      {"ecg", picture.rhythm},
+                      {"resp_rate", 20},
+                      {"temperature", 98.6},
+                      {"capnogram", picture.capnogram}};
+        monitor.show_feed(feed);
+        monitor.show();
+        QCoreApplication::processEvents();
+        clock.advance(5.5);
+        monitor.frame();
+        const QImage image = monitor.grab().toImage();
+        EXPECT_TRUE(image.save(QString::fromStdString((folder / picture.file).string() + ".png")));
+        int lime = 0;
+        for (int y = 0; y < image.height() / 4; ++y) {
+            for (int x = 0; x < image.width() / 2; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                lime += c.green() > 150 && c.red() < 100 && c.blue() < 100 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(lime, 200);
+    }
+}
+
 } // namespace
 } // namespace tarn::testing
