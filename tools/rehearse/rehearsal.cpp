@@ -304,11 +304,13 @@ void Rehearsal::snapshot(const std::string& argument) {
     auto [which, file] = split_command(argument);
     QWidget* window = which == "main" ? app().root() : nullptr;
     if (which == "monitor") {
-        window = app().patient_monitor();
-        if (window == nullptr) {
+        PatientMonitorWindow* monitor = app().patient_monitor();
+        if (monitor == nullptr) {
             error("the patient monitor is not open");
             return;
         }
+        monitor->frame(); // the simulated clock moves faster than its timer
+        window = monitor;
     } else if (window == nullptr) {
         window = panel(which);
     }
