@@ -77,6 +77,8 @@ public:
             0, 0);
         g->addWidget(button("Toggle Mic Mute", 20, [app = &app_] { app->toggle_mic_mute(); }), 0,
                      1);
+        g->addWidget(button("Patient Monitor", 20, [app = &app_] { app->open_patient_monitor(); }),
+                     1, 0, 1, 2, Qt::AlignHCenter);
     }
 
     void trauma_interventions() {

@@ -76,6 +76,7 @@ std::optional<Program> start_program(const StartupOptions& options) {
     services.session_start_time = session_start_time;
     services.start_workers = options.start_workers;
     services.audio_queue = program.audio_queue;
+    services.settings = options.settings;
     if (options.tick_interval) {
         services.tick_interval = *options.tick_interval;
     }

@@ -4,6 +4,7 @@
 #include "app/gui_post.h"
 #include "app/instructor_panel.h"
 #include "app/main_window.h"
+#include "app/patient_monitor_window.h"
 #include "app/wheel_scroll.h"
 #include "app/widget_style.h"
 #include "physiology/bleeding.h"
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextCursor>
 
 namespace tarn {
@@ -153,6 +155,8 @@ void TarnwickSimApp::build_ui() {
     QObject::connect(ui_.instructor_panel_btn, &QPushButton::clicked, root_,
                      [this] { open_instructor_panel(); });
     QObject::connect(ui_.apply_btn, &QPushButton::clicked, root_, [this] { apply_control(); });
+    QObject::connect(new QShortcut(QKeySequence("Ctrl+M"), root_), &QShortcut::activated, root_,
+                     [this] { open_patient_monitor(); });
 
     // A wheel turn over an instructor panel scrolls that panel; anywhere else, the main
     // window's content.
@@ -186,6 +190,30 @@ void TarnwickSimApp::update_vitals_display() {
             set_colours(label, labels[i].colour, "black");
         }
     }
+    refresh_patient_monitor();
+}
+
+void TarnwickSimApp::refresh_patient_monitor() {
+    if (patient_monitor_ == nullptr) {
+        return;
+    }
+    MonitorFeed feed;
+    {
+        std::lock_guard lock(session_lock_);
+        feed.state = session_.state;
+        feed.live = session_.has_scenario() && session_.scenario_start_time.has_value();
+    }
+    feed.visible = vitals_visible_;
+    feed.glucose = measured_glucose_;
+    patient_monitor_->show_feed(feed);
+}
+
+void TarnwickSimApp::open_patient_monitor() {
+    if (patient_monitor_ == nullptr) {
+        patient_monitor_ = new PatientMonitorWindow(*services_.clock, services_.settings, root_);
+        refresh_patient_monitor();
+    }
+    patient_monitor_->open();
 }
 
 void TarnwickSimApp::toggle_vitals_visibility() {
@@ -222,6 +250,7 @@ void TarnwickSimApp::load_scenario() {
         std::lock_guard lock(session_lock_);
         session_.start(std::move(read.document), name, services_.clock->now());
     }
+    measured_glucose_.reset();
     update_vitals_display();
     if (services_.usage_logger) {
         services_.usage_logger->log_scenario_started(name, services_.agency_name);
@@ -255,6 +284,7 @@ void TarnwickSimApp::end() {
         services_.usage_logger->log_scenario_ended(name, *seconds, services_.agency_name);
     }
     append_output("\n========== SCENARIO END ==========\n");
+    refresh_patient_monitor();
 }
 
 void TarnwickSimApp::on_closing() {
@@ -276,12 +306,23 @@ void TarnwickSimApp::toggle_mic_mute() {
 
 void TarnwickSimApp::force_vital(const std::string& reading_key) {
     std::optional<std::string> text;
+    Json glucose;
     {
         std::lock_guard lock(session_lock_);
         text = reading_text(session_.state, reading_key);
+        if (const Json* bgl = vital(session_.state, "bgl"); bgl != nullptr) {
+            glucose = *bgl;
+        }
     }
     if (text) {
         speak_monitor(*text);
+    }
+    // A glucose reading is a measurement: the patient monitor shows it from now on.
+    if (text && reading_key == "bgl") {
+        post([this, glucose] {
+            measured_glucose_ = glucose;
+            refresh_patient_monitor();
+        });
     }
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QObject;
+class QSettings;
 
 namespace tarn {
 
@@ -23,6 +24,7 @@ class AudioQueue;
 class Clock;
 class GuiPoster;
 class MainWindow;
+class PatientMonitorWindow;
 struct ListenSeams;
 struct ResponsePlan;
 struct Understanding;
@@ -49,6 +51,8 @@ struct AppServices {
     // microphone; without them there is no listen worker.
     std::shared_ptr<AudioQueue> audio_queue;
     std::function<ListenSeams(AudioQueue&)> listen_seams;
+    // Where the patient monitor's screen and placement are kept between runs; null: nowhere.
+    std::shared_ptr<QSettings> settings;
 };
 
 // The one application object: owns the main window's contents, the loaded scenario,
@@ -101,6 +105,9 @@ public:
     void speak_dispatch();
     void speak_bystander();
     void open_instructor_panel();
+    // The trainees' screen; one window, shown again (where it was left) by every call.
+    void open_patient_monitor();
+    PatientMonitorWindow* patient_monitor() const { return patient_monitor_; }
 
     // The listen worker's handling of one recognised utterance: the recogniser's final
     // result as raw text (JSON with a "text" member), or the words alone. An error costs
@@ -148,6 +155,9 @@ private:
     void carry_out(const ResponsePlan& plan, Caller caller);
     void handle_utterance(const std::string& raw_result, bool is_json);
     void show_box(MessageKind kind, const std::string& title, const std::string& text);
+    // Hands the patient monitor what the monitor row shows, and whether a scenario is
+    // under way. GUI thread only.
+    void refresh_patient_monitor();
 
     MainWindow* root_;
     AppServices services_;
@@ -160,6 +170,10 @@ private:
     mutable std::mutex session_lock_;
     Session session_;
     bool vitals_visible_ = false; // GUI thread only
+
+    PatientMonitorWindow* patient_monitor_ = nullptr; // a child of the main window
+    std::optional<Json> measured_glucose_;            // since Start; GUI thread only
+
     std::atomic<bool> mic_muted_{false};
 
     std::unique_ptr<GuiPoster> poster_;

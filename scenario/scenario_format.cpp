@@ -59,6 +59,10 @@ const FormatKey FORMAT[] = {
      "temperature: not on the monitor row, spoken when asked for (\"Temperature {value}\"); write "
      "the unit in a text if it matters; null leaves it empty",
      "true/false, a list or an object is left out: the vital stays empty"},
+    {"baseline.capnogram", K::Text | K::Null,
+     "the Patient Monitor's capnogram shape: \"bronchospasm\" (or a text holding \"shark\") "
+     "draws the shark fin; never on the monitor row or spoken",
+     "a number, true/false, a list or an object draws the square plateau"},
     {"assessment", K::Object,
      "the patient's answers, a map from assessment category to text; empty object when missing",
      "every question is refused: the console shows scenario member \"assessment\" is not an object "

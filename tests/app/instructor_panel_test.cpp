@@ -72,6 +72,7 @@ TEST_F(InstructorPanelTest, SectionsAndButtonsStandInTheirOrderAndPlaces) {
         {"Bystander", 1, 0},
         {"Toggle Vitals Display", 0, 0},
         {"Toggle Mic Mute", 0, 1},
+        {"Patient Monitor", 1, 0},
         {"Tourniquet Applied", 0, 0},
         {"Pressure Dressing Applied", 0, 1},
         {"Head", 0, 0},
@@ -113,7 +114,7 @@ TEST_F(InstructorPanelTest, SectionsAndButtonsStandInTheirOrderAndPlaces) {
     QPushButton* force = find_button(panel, "Force Progression");
     ASSERT_NE(force, nullptr);
     EXPECT_GT(grid_position(force).first, grid_position(find_button(panel, "- ETCO2")).first);
-    EXPECT_EQ(panel->findChildren<QPushButton*>().size(), 37);
+    EXPECT_EQ(panel->findChildren<QPushButton*>().size(), 38);
     delete panel;
 }
 

@@ -48,7 +48,7 @@ const std::vector<std::string> MONITOR_VITALS = {"pulse", "systolic", "diastolic
                                                  "spo2",  "etco2",    "ecg"};
 // Vitals beyond the monitor row that a baseline may bring. They are listed rather than
 // open so that a misspelt monitor vital ("puls") is not taken for a new one.
-const std::set<std::string> EXTRA_VITALS = {"resp_rate", "temperature"};
+const std::set<std::string> EXTRA_VITALS = {"resp_rate", "temperature", "capnogram"};
 // Top-level keys the program ignores on purpose. "title" names the case for whoever opens
 // the file, since the drop-down list shows only the file name.
 const std::set<std::string> IGNORED_TOP_LEVEL = {"title"};

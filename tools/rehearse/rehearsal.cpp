@@ -2,6 +2,7 @@
 
 #include "app/main_window_ui.h"
 #include "app/paths.h"
+#include "app/patient_monitor_window.h"
 #include "support/console.h"
 #include "voice/wav_audio.h"
 
@@ -12,6 +13,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 namespace tarn {
@@ -51,6 +53,7 @@ Rehearsal::Rehearsal(RehearsalOptions options, std::ostream& out)
     add_session_commands();
     add_view_commands();
     add_panel_commands();
+    add_monitor_commands();
     start_up();
 }
 
@@ -303,7 +306,18 @@ void Rehearsal::show_state() {
 
 void Rehearsal::snapshot(const std::string& argument) {
     auto [which, file] = split_command(argument);
-    QWidget* window = which == "main" ? app().root() : panel(which);
+    QWidget* window = which == "main" ? app().root() : nullptr;
+    if (which == "monitor") {
+        PatientMonitorWindow* monitor = app().patient_monitor();
+        if (monitor == nullptr) {
+            error("the patient monitor is not open");
+            return;
+        }
+        monitor->frame(); // the simulated clock moves faster than its timer
+        window = monitor;
+    } else if (window == nullptr) {
+        window = panel(which);
+    }
     if (window == nullptr) {
         return;
     }
@@ -349,6 +363,70 @@ Recognizer* Rehearsal::listen_recognizer() {
         run_posted_calls();
     }
     return recognizer_.get();
+}
+
+namespace {
+
+// Two decimals (one for CO2, in mmHg): enough to check a trace, and printed the same
+// everywhere.
+std::string numbers(const std::vector<TraceSample>& samples, float TraceSample::*member,
+                    const char* format) {
+    std::string out = "[";
+    char buffer[32];
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        std::snprintf(buffer, sizeof buffer, format, static_cast<double>(samples[i].*member));
+        std::string number = buffer;
+        if (number.find_first_not_of("-0.") == std::string::npos) {
+            number = number.substr(number.front() == '-' ? 1 : 0);
+        }
+        out += (i ? "," : "") + number;
+    }
+    return out + "]";
+}
+
+} // namespace
+
+void Rehearsal::add_monitor_commands() {
+    commands_["open-monitor"] = [this](const std::string&) {
+        app().open_patient_monitor();
+        run_posted_calls();
+        if (app().patient_monitor() == nullptr || !app().patient_monitor()->isVisible()) {
+            error("the patient monitor did not open");
+        }
+    };
+    commands_["show-monitor"] = [this](const std::string&) { show_patient_monitor(); };
+    commands_["trace"] = [this](const std::string& seconds) { trace(seconds); };
+}
+
+void Rehearsal::show_patient_monitor() {
+    PatientMonitorWindow* monitor = app().patient_monitor();
+    if (monitor == nullptr) {
+        error("the patient monitor is not open");
+        return;
+    }
+    std::vector<std::string> values;
+    for (const auto& [caption, value] : monitor->shown_values()) {
+        values.push_back(caption + ": " + value);
+    }
+    out_.line("PATIENT_MONITOR", json_array(values) + (monitor->blank() ? " blank" : " live"));
+}
+
+void Rehearsal::trace(const std::string& seconds) {
+    char* end = nullptr;
+    const double value = std::strtod(seconds.c_str(), &end);
+    if (seconds.empty() || *end != '\0' || !std::isfinite(value) || value <= 0 || value > 60) {
+        error("trace needs a number of seconds up to 60, not \"" + seconds + "\"");
+        return;
+    }
+    PatientMonitorWindow* monitor = app().patient_monitor();
+    if (monitor == nullptr) {
+        error("the patient monitor is not open");
+        return;
+    }
+    const std::vector<TraceSample> samples = monitor->run_ahead(value);
+    out_.line("ECG", numbers(samples, &TraceSample::ecg, "%.2f"));
+    out_.line("PLETH", numbers(samples, &TraceSample::pleth, "%.2f"));
+    out_.line("CO2", numbers(samples, &TraceSample::co2, "%.1f"));
 }
 
 } // namespace tarn

@@ -58,6 +58,7 @@ private:
     void add_session_commands();
     void add_view_commands();
     void add_panel_commands();
+    void add_monitor_commands();
 
     void catalogue();
     void select(const std::string& name);
@@ -68,6 +69,8 @@ private:
     void snapshot(const std::string& argument);
     void listen(const std::string& file);
     Recognizer* listen_recognizer();
+    void show_patient_monitor();
+    void trace(const std::string& seconds);
 
     RehearsalOptions options_;
     RehearsalOutput out_;

@@ -1,0 +1,351 @@
+#include "app/patient_monitor_window.h"
+
+#include "app/sweep_view.h"
+#include "physiology/printed_value.h"
+#include "physiology/vital_math.h"
+#include "support/clock.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QSettings>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+namespace tarn {
+
+namespace {
+
+constexpr double SWEEP_SECONDS = 6.0;
+// Past this much lag (a suspended laptop) the traces start afresh rather than draw every
+// missed sample.
+constexpr double MAX_LAG_SECONDS = 600.0;
+constexpr const char* GEOMETRY_KEY = "patient_monitor/geometry";
+constexpr const char* SCREEN_KEY = "patient_monitor/screen";
+constexpr const char* FULL_SCREEN_KEY = "patient_monitor/full_screen";
+
+std::string shown(const VitalState& state, const std::string& key) {
+    const Json* value = vital(state, key);
+    return vital_has_value(value) ? printed_value(*value) : "--";
+}
+
+bool holds(const VitalState& state, const std::string& key) {
+    return vital(state, key) != nullptr;
+}
+
+} // namespace
+
+PatientMonitorWindow::PatientMonitorWindow(const Clock& clock, std::shared_ptr<QSettings> settings,
+                                           QWidget* parent)
+    : QWidget(parent, Qt::Window), clock_(clock), settings_(std::move(settings)) {
+    setObjectName("patientMonitor");
+    setWindowTitle("Patient Monitor");
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+    resize(1024, 640);
+    build();
+    frame_timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&frame_timer_, &QTimer::timeout, this, [this] { frame(); });
+    show_feed(MonitorFeed{});
+}
+
+PatientMonitorWindow::Box PatientMonitorWindow::make_box(const QString& caption,
+                                                         const QString& colour) {
+    Box box;
+    box.frame = new QWidget(this);
+    box.frame->setStyleSheet(QString("color: %1; background-color: black;").arg(colour));
+    auto* layout = new QVBoxLayout(box.frame);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setSpacing(0);
+    box.caption = new QLabel(caption, box.frame);
+    box.value = new QLabel(box.frame);
+    box.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(box.caption, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(box.value, 1);
+    return box;
+}
+
+void PatientMonitorWindow::build() {
+    ecg_ = new SweepView("II", QColor("lime"), -0.8, 1.8, SWEEP_SECONDS, this);
+    pleth_ = new SweepView("Pleth", QColor("cyan"), 0.0, 1.2, SWEEP_SECONDS, this);
+    co2_ = new SweepView("CO2", QColor("yellow"), 0.0, 60.0, SWEEP_SECONDS, this);
+    boxes_[HR] = make_box("HR", "lime");
+    boxes_[SPO2] = make_box("SpO2 %", "cyan");
+    boxes_[ETCO2] = make_box("EtCO2 mmHg", "yellow");
+    boxes_[NIBP] = make_box("NIBP mmHg", "white");
+    boxes_[RR] = make_box("RR /min", "yellow");
+    boxes_[TEMP] = make_box("Temp", "white");
+    boxes_[BGL] = make_box("BGL", "orange");
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 6, 6, 6);
+    grid->setSpacing(6);
+    grid->addWidget(ecg_, 0, 0);
+    grid->addWidget(pleth_, 1, 0);
+    grid->addWidget(co2_, 2, 0);
+    grid->addWidget(boxes_[HR].frame, 0, 1);
+    grid->addWidget(boxes_[SPO2].frame, 1, 1);
+    grid->addWidget(boxes_[ETCO2].frame, 2, 1);
+    auto* bottom = new QHBoxLayout;
+    for (BoxIndex i : {NIBP, RR, TEMP, BGL}) {
+        bottom->addWidget(boxes_[i].frame, i == NIBP ? 2 : 1);
+    }
+    grid->addLayout(bottom, 3, 0, 1, 2);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 1);
+    for (int row = 0; row < 4; ++row) {
+        grid->setRowStretch(row, 1);
+    }
+}
+
+void PatientMonitorWindow::show_feed(const MonitorFeed& feed) {
+    const bool now_blank = !(feed.visible && feed.live);
+    if (now_blank) {
+        if (!blank_) {
+            blank_ = true;
+            clear_traces();
+        }
+    } else if (blank_) {
+        blank_ = false;
+        time_base_ = clock_.now();
+        generated_ = 0;
+        clear_traces();
+    } else {
+        catch_up(); // what was drawn until now was drawn from the values until now
+    }
+    if (!now_blank) {
+        MonitorInputs inputs = monitor_inputs(feed.state);
+        generator_.set_inputs(inputs);
+        const double etco2 = inputs.etco2.value_or(0);
+        co2_->set_range(0, etco2 > 55 ? 100 : 60);
+    }
+    show_values(feed);
+    update_animation();
+}
+
+void PatientMonitorWindow::show_values(const MonitorFeed& feed) {
+    const bool on = !blank_;
+    const VitalState& s = feed.state;
+    const auto set = [](Box& box, bool present, const std::string& text) {
+        box.frame->setVisible(present);
+        box.value->setText(QString::fromStdString(text));
+    };
+    set(boxes_[HR], true, on ? shown(s, "pulse") : "");
+    set(boxes_[NIBP], true, on ? shown(s, "systolic") + "/" + shown(s, "diastolic") : "");
+    set(boxes_[SPO2], true, on ? shown(s, "spo2") : "");
+    set(boxes_[ETCO2], true, on ? shown(s, "etco2") : "");
+    set(boxes_[RR], on && holds(s, "resp_rate"), on ? shown(s, "resp_rate") : "");
+    set(boxes_[TEMP], on && holds(s, "temperature"), on ? shown(s, "temperature") : "");
+    const bool glucose = on && feed.glucose.has_value();
+    set(boxes_[BGL], glucose,
+        glucose && vital_has_value(&*feed.glucose) ? printed_value(*feed.glucose)
+                                                   : (glucose ? "--" : ""));
+}
+
+std::vector<std::pair<std::string, std::string>> PatientMonitorWindow::shown_values() const {
+    std::vector<std::pair<std::string, std::string>> values;
+    for (BoxIndex i : {HR, SPO2, ETCO2, NIBP, RR, TEMP, BGL}) {
+        const Box& box = boxes_[i];
+        if (!box.frame->isHidden()) {
+            values.emplace_back(box.caption->text().toStdString(), box.value->text().toStdString());
+        }
+    }
+    return values;
+}
+
+void PatientMonitorWindow::catch_up() {
+    if (blank_ || !isVisible() || isMinimized()) {
+        return;
+    }
+    const double elapsed = clock_.now() - time_base_;
+    auto target = static_cast<std::int64_t>(std::floor(elapsed * TRACE_SAMPLE_RATE));
+    if (elapsed - static_cast<double>(generated_) / TRACE_SAMPLE_RATE > MAX_LAG_SECONDS) {
+        time_base_ = clock_.now() - static_cast<double>(generated_) / TRACE_SAMPLE_RATE;
+        target = generated_;
+    }
+    for (; generated_ < target; ++generated_) {
+        push(generator_.next());
+    }
+    flush_views();
+}
+
+std::vector<TraceSample> PatientMonitorWindow::run_ahead(double seconds) {
+    std::vector<TraceSample> samples;
+    if (blank_) {
+        return samples;
+    }
+    catch_up();
+    const auto count = static_cast<std::int64_t>(std::llround(seconds * TRACE_SAMPLE_RATE));
+    for (std::int64_t i = 0; i < count; ++i) {
+        samples.push_back(generator_.next());
+        push(samples.back());
+    }
+    generated_ += count;
+    flush_views();
+    return samples;
+}
+
+void PatientMonitorWindow::frame() {
+    catch_up();
+}
+
+void PatientMonitorWindow::push(const TraceSample& sample) {
+    ecg_->push(sample.ecg);
+    pleth_->push(sample.pleth);
+    co2_->push(sample.co2);
+}
+
+void PatientMonitorWindow::flush_views() {
+    ecg_->flush();
+    pleth_->flush();
+    co2_->flush();
+}
+
+void PatientMonitorWindow::clear_traces() {
+    ecg_->clear();
+    pleth_->clear();
+    co2_->clear();
+}
+
+void PatientMonitorWindow::update_animation() {
+    const bool run = !blank_ && isVisible() && !isMinimized();
+    if (run && !frame_timer_.isActive()) {
+        const double hz = screen() != nullptr ? screen()->refreshRate() : 60.0;
+        frame_timer_.start(std::max(1, static_cast<int>(std::lround(1000.0 / std::max(hz, 1.0)))));
+    } else if (!run && frame_timer_.isActive()) {
+        frame_timer_.stop();
+    }
+}
+
+// After a time unseen the traces go on from where they stopped, not from where they
+// would have been.
+void PatientMonitorWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    time_base_ = clock_.now() - static_cast<double>(generated_) / TRACE_SAMPLE_RATE;
+    update_animation();
+}
+
+void PatientMonitorWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    update_animation();
+}
+
+void PatientMonitorWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        if (!isMinimized()) {
+            time_base_ = clock_.now() - static_cast<double>(generated_) / TRACE_SAMPLE_RATE;
+        }
+        update_animation();
+    }
+}
+
+void PatientMonitorWindow::closeEvent(QCloseEvent* event) {
+    save_placement();
+    QWidget::closeEvent(event);
+}
+
+void PatientMonitorWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    QFont value_font = font();
+    value_font.setBold(true);
+    value_font.setPixelSize(std::max(18, height() / 9));
+    QFont caption_font = font();
+    caption_font.setPixelSize(std::max(11, height() / 45));
+    for (Box& box : boxes_) {
+        box.value->setFont(value_font);
+        box.caption->setFont(caption_font);
+    }
+}
+
+void PatientMonitorWindow::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    for (QScreen* screen : QGuiApplication::screens()) {
+        menu.addAction("Full Screen on " + screen->name(), this,
+                       [this, screen] { show_full_screen_on(screen); });
+    }
+    if (isFullScreen()) {
+        menu.addAction("Leave Full Screen", this, [this] { leave_full_screen(); });
+    }
+    menu.exec(event->globalPos());
+}
+
+void PatientMonitorWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F11) {
+        isFullScreen() ? leave_full_screen() : show_full_screen_on(screen());
+    } else if (event->key() == Qt::Key_Escape && isFullScreen()) {
+        leave_full_screen();
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void PatientMonitorWindow::open() {
+    if (!isVisible()) {
+        QScreen* saved = nullptr;
+        bool full = false;
+        if (settings_) {
+            const QString name = settings_->value(SCREEN_KEY).toString();
+            for (QScreen* screen : QGuiApplication::screens()) {
+                saved = screen->name() == name ? screen : saved;
+            }
+            full = settings_->value(FULL_SCREEN_KEY).toBool();
+            const QByteArray geometry = settings_->value(GEOMETRY_KEY).toByteArray();
+            if (!geometry.isEmpty()) {
+                restoreGeometry(geometry);
+            }
+        }
+        if (full && saved != nullptr) {
+            show_full_screen_on(saved);
+        } else {
+            show();
+        }
+    }
+    raise();
+    activateWindow();
+}
+
+void PatientMonitorWindow::show_full_screen_on(QScreen* screen) {
+    if (screen == nullptr) {
+        return;
+    }
+    winId(); // the native window must exist before it can be moved to a screen
+    if (!isFullScreen()) {
+        save_placement();
+    }
+    windowHandle()->setScreen(screen);
+    setGeometry(screen->geometry());
+    showFullScreen();
+    save_placement();
+}
+
+void PatientMonitorWindow::leave_full_screen() {
+    showNormal();
+    save_placement();
+}
+
+void PatientMonitorWindow::save_placement() {
+    if (!settings_) {
+        return;
+    }
+    settings_->setValue(FULL_SCREEN_KEY, isFullScreen());
+    if (screen() != nullptr) {
+        settings_->setValue(SCREEN_KEY, screen()->name());
+    }
+    if (!isFullScreen()) {
+        settings_->setValue(GEOMETRY_KEY, saveGeometry());
+    }
+    settings_->sync();
+}
+
+} // namespace tarn

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "monitor/trace_generator.h"
+#include "physiology/vital_state.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QLabel;
+class QScreen;
+class QSettings;
+
+namespace tarn {
+
+class Clock;
+class SweepView;
+
+// What the patient monitor shows, as the session stands.
+struct MonitorFeed {
+    bool visible = false; // the instructor has made the vitals visible
+    bool live = false;    // a scenario has been started and not ended
+    VitalState state;
+    std::optional<Json> glucose; // the last glucose measured since Start
+};
+
+// The trainees' screen: large numbers and three sweeping traces, nothing else. It is
+// blank while the vitals are hidden and when no scenario is under way, and it draws only
+// while it can be seen.
+class PatientMonitorWindow final : public QWidget {
+public:
+    PatientMonitorWindow(const Clock& clock, std::shared_ptr<QSettings> settings, QWidget* parent);
+
+    void show_feed(const MonitorFeed& feed);
+    // Shows the window as it was last left: full screen on its screen, or where it stood.
+    void open();
+    void show_full_screen_on(QScreen* screen);
+    void leave_full_screen();
+
+    bool blank() const { return blank_; }
+    bool animating() const { return frame_timer_.isActive(); }
+    int frame_interval_ms() const { return frame_timer_.interval(); }
+    // The caption and value of every number box on show, in reading order.
+    std::vector<std::pair<std::string, std::string>> shown_values() const;
+    // Draws the traces up to now, then the next `seconds` of them at once, and returns
+    // those; nothing while blank.
+    std::vector<TraceSample> run_ahead(double seconds);
+    // One frame of the animation, as the timer runs it.
+    void frame();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Box {
+        QWidget* frame = nullptr;
+        QLabel* caption = nullptr;
+        QLabel* value = nullptr;
+    };
+    enum BoxIndex { HR, NIBP, SPO2, ETCO2, RR, TEMP, BGL, BOX_COUNT };
+
+    void build();
+    Box make_box(const QString& caption, const QString& colour);
+    void show_values(const MonitorFeed& feed);
+    void catch_up();
+    void push(const TraceSample& sample);
+    void flush_views();
+    void clear_traces();
+    void update_animation();
+    void save_placement();
+
+    const Clock& clock_;
+    std::shared_ptr<QSettings> settings_;
+    TraceGenerator generator_;
+    std::array<Box, BOX_COUNT> boxes_{};
+    SweepView* ecg_ = nullptr;
+    SweepView* pleth_ = nullptr;
+    SweepView* co2_ = nullptr;
+    QTimer frame_timer_;
+    bool blank_ = true;
+    double time_base_ = 0;       // clock time of sample 0 since the traces last started
+    std::int64_t generated_ = 0; // samples drawn since then
+};
+
+} // namespace tarn

@@ -1,0 +1,237 @@
+#include "app/patient_monitor_window.h"
+#include "app_fixture.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QShortcut>
+
+namespace tarn::testing {
+namespace {
+
+const char* SCENARIO = R"({
+  "dispatch": "Medic 2, short of breath.",
+  "baseline": {"pulse": 88, "systolic": 120, "diastolic": 80, "bgl": 100, "spo2": 97.5,
+               "etco2": 35, "ecg": "Sinus Rhythm", "resp_rate": 18}
+})";
+
+using Values = std::vector<std::pair<std::string, std::string>>;
+
+class PatientMonitorTest : public AppFixture {
+protected:
+    PatientMonitorWindow& open_monitor() {
+        app_->open_patient_monitor();
+        QCoreApplication::processEvents();
+        return *app_->patient_monitor();
+    }
+    void toggle_vitals() { app_->ui().vitals_toggle_btn->click(); }
+};
+
+TEST_F(PatientMonitorTest, FollowsTheSessionAsTheMonitorRowDoes) {
+    write_scenario("breath", SCENARIO);
+    make_app();
+    PatientMonitorWindow& monitor = open_monitor();
+    EXPECT_EQ(monitor.windowTitle(), "Patient Monitor");
+    const Values blank = {{"HR", ""}, {"SpO2 %", ""}, {"EtCO2 mmHg", ""}, {"NIBP mmHg", ""}};
+    EXPECT_TRUE(monitor.blank());
+    EXPECT_EQ(monitor.shown_values(), blank);
+
+    toggle_vitals(); // visible, but nothing started
+    EXPECT_TRUE(monitor.blank());
+    start("breath");
+    EXPECT_FALSE(monitor.blank());
+    EXPECT_TRUE(monitor.animating());
+    EXPECT_EQ(monitor.shown_values(), (Values{{"HR", "88"},
+                                              {"SpO2 %", "97.5"},
+                                              {"EtCO2 mmHg", "35"},
+                                              {"NIBP mmHg", "120/80"},
+                                              {"RR /min", "18"}}));
+    app_->adjust_vital("pulse", 5);
+    app_->adjust_bp(-10);
+    EXPECT_EQ(monitor.shown_values()[0].second, "93");
+    EXPECT_EQ(monitor.shown_values()[3].second, "110/80");
+
+    toggle_vitals(); // hidden
+    EXPECT_TRUE(monitor.blank());
+    EXPECT_FALSE(monitor.animating());
+    EXPECT_EQ(monitor.shown_values(), blank);
+    EXPECT_TRUE(monitor.run_ahead(1).empty());
+    toggle_vitals();
+    app_->ui().pause_btn->click();
+    EXPECT_FALSE(monitor.blank()); // a paused patient is still on the monitor
+    app_->ui().end_btn->click();
+    EXPECT_TRUE(monitor.blank());
+    EXPECT_FALSE(monitor.animating());
+    app_->adjust_vital("pulse", 5); // the instructor's tools still work after End
+    EXPECT_TRUE(monitor.blank());
+    EXPECT_EQ(monitor_texts()[0], "PULSE: 98");
+}
+
+TEST_F(PatientMonitorTest, ShowsGlucoseOnlyOnceMeasuredUntilTheNextStart) {
+    write_scenario("breath", SCENARIO);
+    make_app();
+    PatientMonitorWindow& monitor = open_monitor();
+    toggle_vitals();
+    start("breath");
+    const auto has_bgl = [&monitor] {
+        for (const auto& [caption, value] : monitor.shown_values()) {
+            if (caption == "BGL") {
+                return value;
+            }
+        }
+        return std::string("(none)");
+    };
+    EXPECT_EQ(has_bgl(), "(none)");
+    app_->force_vital("bgl");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(has_bgl(), "100");
+    app_->adjust_vital("bgl", 10); // a reading is the value when it was taken
+    EXPECT_EQ(has_bgl(), "100");
+    start("breath");
+    EXPECT_EQ(has_bgl(), "(none)");
+}
+
+TEST_F(PatientMonitorTest, DrawsOnlyWhileItCanBeSeen) {
+    write_scenario("breath", SCENARIO);
+    make_app();
+    toggle_vitals();
+    start("breath");
+    PatientMonitorWindow& monitor = open_monitor();
+    EXPECT_TRUE(monitor.animating());
+    EXPECT_GE(monitor.frame_interval_ms(), 1);
+    EXPECT_LE(monitor.frame_interval_ms(), 34);
+    monitor.showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(monitor.animating());
+    monitor.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(monitor.animating());
+    monitor.close();
+    EXPECT_FALSE(monitor.animating());
+    // Shown again, it is the same window and goes on drawing.
+    EXPECT_EQ(&open_monitor(), &monitor);
+    EXPECT_TRUE(monitor.animating());
+}
+
+TEST_F(PatientMonitorTest, TheTracesAdvanceWithTheClockAndFollowTheRhythm) {
+    write_scenario("breath", SCENARIO);
+    make_app();
+    toggle_vitals();
+    start("breath");
+    PatientMonitorWindow& monitor = open_monitor();
+    clock_.advance(3.0);
+    monitor.frame();
+    // The next samples after the three seconds drawn: a sinus beat within any second.
+    const auto next = monitor.run_ahead(1.0);
+    ASSERT_EQ(next.size(), 250u);
+    float tallest = 0;
+    for (const auto& sample : next) {
+        tallest = std::max(tallest, sample.ecg);
+    }
+    EXPECT_GT(tallest, 0.8f);
+}
+
+TEST_F(PatientMonitorTest, OpensFromTheShortcutAndThePanelAndRemembersItsScreen) {
+    const auto ini = root_dir_ / "settings.ini";
+    auto settings =
+        std::make_shared<QSettings>(QString::fromStdString(ini.string()), QSettings::IniFormat);
+    make_app([&settings](AppServices& services) { services.settings = settings; });
+    QShortcut* shortcut = nullptr;
+    for (auto* s : window_->findChildren<QShortcut*>()) {
+        shortcut = s->key() == QKeySequence("Ctrl+M") ? s : shortcut;
+    }
+    ASSERT_NE(shortcut, nullptr);
+    emit shortcut->activated();
+    PatientMonitorWindow* monitor = app_->patient_monitor();
+    ASSERT_NE(monitor, nullptr);
+    EXPECT_TRUE(monitor->isVisible());
+
+    monitor->show_full_screen_on(QGuiApplication::primaryScreen());
+    EXPECT_TRUE(monitor->isFullScreen());
+    monitor->close();
+    EXPECT_TRUE(settings->value("patient_monitor/full_screen").toBool());
+    EXPECT_EQ(settings->value("patient_monitor/screen").toString(),
+              QGuiApplication::primaryScreen()->name());
+
+    // The next run opens it full screen again.
+    app_.reset();
+    window_.reset();
+    make_app([&settings](AppServices& services) { services.settings = settings; });
+    app_->open_patient_monitor();
+    EXPECT_TRUE(app_->patient_monitor()->isFullScreen());
+    app_->patient_monitor()->leave_full_screen();
+    EXPECT_FALSE(settings->value("patient_monitor/full_screen").toBool());
+}
+
+struct Picture {
+    const char* file;
+    const char* rhythm;
+    int pulse;
+    const char* capnogram;
+};
+
+// Draws six seconds of each rhythm into the build folder, to be looked at; each picture
+// must hold the trace colours where the traces run.
+TEST(PatientMonitorPictures, EachRhythmIsDrawn) {
+    qt_app();
+    const Picture pictures[] = {
+        {"sinus", "Normal Sinus Rhythm", 76, ""},
+        {"sinus_tachycardia", "Sinus Tachycardia", 128, ""},
+        {"sinus_bradycardia", "Sinus Bradycardia", 44, ""},
+        {"st_elevation", "Sinus Rhythm with ST Elevation V1-V4", 92, ""},
+        {"peaked_t_wide_qrs", "Sinus Bradycardia with Peaked T Waves and Widening QRS", 52, ""},
+        {"atrial_fibrillation", "Atrial Fibrillation with Rapid Ventricular Response", 124, ""},
+        {"atrial_flutter", "Atrial Flutter", 150, ""},
+        {"svt", "SVT", 188, ""},
+        {"paced", "Paced Rhythm", 70, ""},
+        {"first_degree", "First-Degree AV Block", 64, ""},
+        {"wenckebach", "Second-Degree AV Block Type I (Wenckebach)", 56, ""},
+        {"mobitz_ii", "Second-Degree AV Block Type II", 48, ""},
+        {"third_degree", "Third-Degree AV Block (Junctional Escape)", 38, ""},
+        {"junctional_wide", "Junctional Bradycardia with Wide QRS", 44, ""},
+        {"ventricular_tachycardia", "Ventricular Tachycardia", 170, ""},
+        {"ventricular_fibrillation", "Ventricular Fibrillation", 0, ""},
+        {"asystole", "Asystole", 0, ""},
+        {"pea", "PEA", 0, ""},
+        {"sine_wave", "Sine Wave Pattern", 36, ""},
+        {"bronchospasm", "Sinus Tachycardia", 124, "bronchospasm"},
+    };
+    const auto folder = std::filesystem::path(TARNSIM_TEST_BINARY_DIR) / "monitor_pictures";
+    std::filesystem::create_directories(folder);
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.file);
+        ManualClock clock;
+        PatientMonitorWindow monitor(clock, nullptr, nullptr);
+        monitor.resize(1024, 640);
+        MonitorFeed feed;
+        feed.visible = true;
+        feed.live = true;
+        feed.state = {{"pulse", picture.pulse},
+                      {"systolic", picture.pulse ? 118 : 0},
+                      {"diastolic", picture.pulse ? 76 : 0},
+                      {"spo2", 95},
+                      {"etco2", 38},
+                      {"ecg", picture.rhythm},
+                      {"resp_rate", 20},
+                      {"temperature", 98.6},
+                      {"capnogram", picture.capnogram}};
+        monitor.show_feed(feed);
+        monitor.show();
+        QCoreApplication::processEvents();
+        clock.advance(5.5);
+        monitor.frame();
+        const QImage image = monitor.grab().toImage();
+        EXPECT_TRUE(image.save(QString::fromStdString((folder / picture.file).string() + ".png")));
+        int lime = 0;
+        for (int y = 0; y < image.height() / 4; ++y) {
+            for (int x = 0; x < image.width() / 2; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                lime += c.green() > 150 && c.red() < 100 && c.blue() < 100 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(lime, 200);
+    }
+}
+
+} // namespace
+} // namespace tarn::testing
