@@ -61,20 +61,15 @@ std::optional<Program> start_program(const StartupOptions& options) {
     }
 
     AppServices services;
+    static_cast<AppSeams&>(services) = options;
     services.clock = clock;
     services.messages = messages;
     services.usage_logger = program.usage_logger.get();
     services.resource_root = resources;
     services.agency_name = AGENCY_NAME;
     services.session_start_time = session_start_time;
-    services.start_workers = options.start_workers;
     services.audio_queue = program.audio_queue;
-    if (options.tick_interval) {
-        services.tick_interval = *options.tick_interval;
-    }
-    if (options.listen_seams) {
-        services.listen_seams = options.listen_seams;
-    } else {
+    if (!services.listen_seams) {
         // One kind of separator in the path that the console line shows on Windows.
         std::filesystem::path model = (resources / MODEL_FOLDER_NAME).make_preferred();
         services.listen_seams = [model](AudioQueue& queue) {

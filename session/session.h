@@ -21,9 +21,9 @@ struct Session {
     std::string loc_stage = "initial";
     bool decomp_timer_running = false;
     std::optional<double> last_decomp_tick;
-    std::optional<double> _last_progression;
-    std::int64_t _progression_index = 0;
-    std::set<std::int64_t> _applied_progression_times;
+    std::optional<double> last_progression;
+    std::int64_t progression_index = 0;
+    std::set<std::int64_t> applied_progression_times;
     // Faulty scenario values already reported on the console since Start.
     std::set<std::string> reported_faults;
 
