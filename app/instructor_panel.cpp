@@ -3,6 +3,8 @@
 #include "app/tarnwick_sim_app.h"
 #include "app/wheel_scroll.h"
 #include "app/widget_style.h"
+#include "session/control_entries.h"
+#include "voice/body_regions.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -14,16 +16,6 @@
 
 namespace tarn {
 
-const std::array<PanelEntry, 9> exam_regions = {{{"Head", "head"},
-                                                 {"Neck", "neck"},
-                                                 {"Chest", "chest"},
-                                                 {"Abdomen", "abdomen"},
-                                                 {"Pelvis", "pelvis"},
-                                                 {"R Leg", "right_leg"},
-                                                 {"L Leg", "left_leg"},
-                                                 {"R Arm", "right_arm"},
-                                                 {"L Arm", "left_arm"}}};
-
 const std::array<PanelEntry, 5> quick_responses = {{{"Yes", "Yes."},
                                                     {"No", "No."},
                                                     {"I Don't Know", "I don't know."},
@@ -31,6 +23,10 @@ const std::array<PanelEntry, 5> quick_responses = {{{"Yes", "Yes."},
                                                     {"I'm Not Sure", "I'm not sure."}}};
 
 namespace {
+
+QString qt_text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 class PanelBuilder {
 public:
@@ -95,9 +91,9 @@ public:
     void rapid_trauma_exam() {
         heading("Rapid Trauma Exam (Force Region)");
         auto* g = grid(3);
-        for (std::size_t i = 0; i < exam_regions.size(); ++i) {
-            std::string region = exam_regions[i].value;
-            g->addWidget(button(exam_regions[i].text, 10,
+        for (std::size_t i = 0; i < BODY_REGION_TABLE.size(); ++i) {
+            std::string region(BODY_REGION_TABLE[i].key);
+            g->addWidget(button(qt_text(BODY_REGION_TABLE[i].label), 10,
                                 [app = &app_, region] { app->respond_exam_region(region); }),
                          static_cast<int>(i / 3), static_cast<int>(i % 3));
         }
@@ -106,28 +102,17 @@ public:
     void adjust_vitals() {
         heading("Adjust Vitals");
         auto* g = grid(5);
-        struct Step {
-            const char* up;
-            const char* down;
-            const char* key;
-            int step;
-        };
-        const Step steps[] = {{"+ Pulse", "- Pulse", "pulse", 5},
-                              {"+ BP", "- BP", "systolic", 10},
-                              {"+ BGL", "- BGL", "bgl", 10},
-                              {"+ SpO2", "- SpO2", "spo2", 1},
-                              {"+ ETCO2", "- ETCO2", "etco2", 1}};
         int row = 0;
-        for (const Step& s : steps) {
-            std::string key = s.key;
-            int step = s.step;
-            auto adjust = [app = &app_, key](int by) -> std::function<void()> {
-                return [app, key, by] {
-                    key == "systolic" ? app->adjust_bp(by) : app->adjust_vital(key, by);
-                };
+        for (const ControlEntry& entry : CONTROL_ENTRIES) {
+            if (entry.kind != ControlEntry::Kind::Adjust || entry.step < 0) {
+                continue;
+            }
+            std::string key(entry.key);
+            auto adjust = [app = &app_, key](std::int64_t by) -> std::function<void()> {
+                return [app, key, by] { app->adjust_vital(key, by); };
             };
-            g->addWidget(button(s.up, 10, adjust(step)), row, 0);
-            g->addWidget(button(s.down, 10, adjust(-step)), row, 1);
+            g->addWidget(button("+ " + qt_text(entry.label), 10, adjust(entry.step)), row, 0);
+            g->addWidget(button("- " + qt_text(entry.label), 10, adjust(-entry.step)), row, 1);
             ++row;
         }
         auto* force = button("Force Progression", 22, [app = &app_] { app->force_progression(); });
@@ -140,14 +125,16 @@ public:
     void speak_vitals() {
         heading("Speak Vitals");
         auto* g = grid(5);
-        const std::pair<const char*, const char*> readings[] = {
-            {"Pulse", "pulse"}, {"BP", "bp"},       {"BGL", "bgl"},
-            {"SpO2", "spo2"},   {"ETCO2", "etco2"}, {"ECG", "ecg"}};
-        for (int i = 0; i < 6; ++i) {
-            std::string key = readings[i].second;
+        int i = 0;
+        for (const ControlEntry& entry : CONTROL_ENTRIES) {
+            if (entry.kind != ControlEntry::Kind::Announce) {
+                continue;
+            }
+            std::string key(entry.key);
             g->addWidget(
-                button(readings[i].first, 10, [app = &app_, key] { app->force_vital(key); }), i / 2,
-                i % 2);
+                button(qt_text(entry.label), 10, [app = &app_, key] { app->force_vital(key); }),
+                i / 2, i % 2);
+            ++i;
         }
     }
 

@@ -14,8 +14,7 @@ struct PanelEntry {
     const char* value; // the body region or the phrase the button passes
 };
 
-// The region buttons, three to a row, and the quick responses, two to a row.
-extern const std::array<PanelEntry, 9> exam_regions;
+// The quick responses, two to a row.
 extern const std::array<PanelEntry, 5> quick_responses;
 
 // Builds one instructor panel: an independent window, child of the main window so that

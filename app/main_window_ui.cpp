@@ -4,6 +4,7 @@
 #include "app/logo.h"
 #include "app/wheel_scroll.h"
 #include "app/widget_style.h"
+#include "session/control_entries.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -16,11 +17,14 @@
 
 namespace tarn {
 
-const QStringList VITALS_CONTROL_ENTRIES = {
-    "Increase Pulse", "Decrease Pulse", "Increase BP",   "Decrease BP",
-    "Increase BGL",   "Decrease BGL",   "Increase SpO2", "Decrease SpO2",
-    "Increase ETCO2", "Decrease ETCO2", "Speak Pulse",   "Speak BP",
-    "Speak BGL",      "Speak SpO2",     "Speak ETCO2",   "Speak ECG"};
+QStringList vitals_control_entries() {
+    QStringList texts;
+    for (const ControlEntry& entry : CONTROL_ENTRIES) {
+        texts.append(
+            QString::fromUtf8(entry.text.data(), static_cast<qsizetype>(entry.text.size())));
+    }
+    return texts;
+}
 
 namespace {
 
@@ -154,8 +158,9 @@ void add_vitals_control(QVBoxLayout* layout, QWidget* parent, MainWindowUi& ui) 
     ui.control_combo = new QComboBox(row);
     ui.control_combo->setObjectName("control_var");
     ui.control_combo->setEditable(false);
-    ui.control_combo->addItems(VITALS_CONTROL_ENTRIES);
-    ui.control_combo->setPlaceholderText(CONTROL_PROMPT);
+    ui.control_combo->addItems(vitals_control_entries());
+    ui.control_combo->setPlaceholderText(
+        QString::fromUtf8(CONTROL_PROMPT.data(), static_cast<qsizetype>(CONTROL_PROMPT.size())));
     ui.control_combo->setCurrentIndex(-1);
     ui.control_combo->setFixedWidth(char_width(ui.control_combo, 25) + 24);
     controls->addSpacing(10);

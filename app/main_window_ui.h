@@ -15,9 +15,8 @@ class QWidget;
 
 namespace tarn {
 
-// The sixteen actions of the Vitals Control list, in their order.
-extern const QStringList VITALS_CONTROL_ENTRIES;
-inline constexpr const char* CONTROL_PROMPT = "Select Action";
+// The Vitals Control list's texts, in their order (session/control_entries.h).
+QStringList vitals_control_entries();
 
 // The widgets of the main window that the application object works with.
 struct MainWindowUi {

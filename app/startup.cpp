@@ -68,21 +68,16 @@ std::optional<Program> start_program(const StartupOptions& options) {
     }
 
     AppServices services;
+    static_cast<AppSeams&>(services) = options;
     services.clock = clock;
     services.messages = messages;
     services.usage_logger = program.usage_logger.get();
     services.resource_root = resources;
     services.agency_name = AGENCY_NAME;
     services.session_start_time = session_start_time;
-    services.start_workers = options.start_workers;
     services.audio_queue = program.audio_queue;
     services.settings = options.settings;
-    if (options.tick_interval) {
-        services.tick_interval = *options.tick_interval;
-    }
-    if (options.listen_seams) {
-        services.listen_seams = options.listen_seams;
-    } else {
+    if (!services.listen_seams) {
         services.listen_seams = default_listen_seams(resources);
     }
     program.app = std::make_unique<TarnwickSimApp>(program.root.get(), std::move(services));

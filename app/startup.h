@@ -19,9 +19,7 @@ class QSettings;
 
 namespace tarn {
 
-struct StartupOptions {
-    Clock* clock = nullptr;                             // null: the steady clock
-    MessageSink* messages = nullptr;                    // null: real message boxes
+struct StartupOptions : AppSeams {
     std::optional<std::filesystem::path> resource_root; // default: resource_path("")
     std::optional<std::filesystem::path> app_dir;       // default: app_dir()
     // Where the usage log goes when the application directory cannot take it; default:
@@ -31,15 +29,11 @@ struct StartupOptions {
     std::shared_ptr<QSettings> settings;
     bool show_agreement = true;
     bool show_splash = true;
-    bool start_workers = true;
     // Called with the usage log before the launch record is written.
     std::function<void(UsageLogger&)> on_logger_created;
     // Called with the application object as soon as it exists, before it writes anything
     // more to the transcript.
     std::function<void(TarnwickSimApp&)> on_app_created;
-    std::optional<std::chrono::milliseconds> tick_interval; // default: one second
-    // The listen worker's recogniser and microphone; default: the model folder's.
-    std::function<ListenSeams(AudioQueue&)> listen_seams;
 };
 
 // Everything start-up builds, in the order it must be torn down (last member first).

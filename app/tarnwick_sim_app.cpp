@@ -7,22 +7,17 @@
 #include "app/patient_monitor_window.h"
 #include "app/wheel_scroll.h"
 #include "app/widget_style.h"
-#include "physiology/bleeding.h"
-#include "physiology/change_set.h"
-#include "physiology/decompensation.h"
 #include "physiology/monitor_row.h"
-#include "physiology/progression.h"
-#include "physiology/readings.h"
 #include "scenario/catalogue.h"
 #include "scenario/scenario_reader.h"
+#include "session/control_entries.h"
+#include "session/operations.h"
 #include "support/clock.h"
 #include "support/console.h"
 #include "support/text_bounds.h"
 #include "usage/usage_logger.h"
 #include "voice/audio_queue.h"
-#include "voice/interpretation.h"
 #include "voice/listen_loop.h"
-#include "voice/responses.h"
 #include "voice/speech.h"
 #include "voice/understanding.h"
 
@@ -77,8 +72,8 @@ struct TarnwickSimApp::ListenLink {
 
 void TarnwickSimApp::start_workers() {
     listen_loop();
-    workers_.emplace_back([this] { progression_loop(); });
-    workers_.emplace_back([this] { decompensation_loop(); });
+    workers_.emplace_back([this] { tick_loop(&TarnwickSimApp::progression_tick); });
+    workers_.emplace_back([this] { tick_loop(&TarnwickSimApp::decompensation_tick); });
 }
 
 void TarnwickSimApp::listen_loop() {
@@ -126,9 +121,9 @@ void TarnwickSimApp::tick_loop(void (TarnwickSimApp::*tick)(double)) {
         try {
             (this->*tick)(services_.clock->now());
         } catch (const std::exception& e) {
-            console_line(std::string("Worker tick error: ") + e.what());
+            console(std::string("Worker tick error: ") + e.what());
         } catch (...) {
-            console_line("Worker tick error");
+            console("Worker tick error");
         }
         lock.lock();
     }
@@ -202,9 +197,9 @@ void TarnwickSimApp::refresh_patient_monitor() {
         std::lock_guard lock(session_lock_);
         feed.state = session_.state;
         feed.live = session_.has_scenario() && session_.scenario_start_time.has_value();
+        feed.glucose = session_.measured_glucose;
     }
     feed.visible = vitals_visible_;
-    feed.glucose = measured_glucose_;
     patient_monitor_->show_feed(feed);
 }
 
@@ -216,74 +211,41 @@ void TarnwickSimApp::open_patient_monitor() {
     patient_monitor_->open();
 }
 
+template <typename Operation> Effects TarnwickSimApp::locked(Operation&& operation) {
+    std::lock_guard lock(session_lock_);
+    return operation(session_);
+}
+
 void TarnwickSimApp::toggle_vitals_visibility() {
     vitals_visible_ = !vitals_visible_;
-    update_vitals_display();
-    std::string state_text = vitals_visible_ ? "VISIBLE" : "HIDDEN";
-    append_output("\n[VITALS DISPLAY: " + state_text + "]\n");
-    ui_.vitals_toggle_btn->setText(QString::fromStdString("Vitals Display: " + state_text));
+    carry_out(op::vitals_display_toggled(vitals_visible_));
+    ui_.vitals_toggle_btn->setText(QString::fromStdString(
+        std::string("Vitals Display: ") + (vitals_visible_ ? "VISIBLE" : "HIDDEN")));
 }
 
 void TarnwickSimApp::load_scenario() {
-    std::string name = scenario_var();
-    if (name.empty()) {
-        show_box(MessageKind::Warning, "Warning", "Select a scenario first");
-        return;
+    op::StartRequest request;
+    request.name = scenario_var();
+    if (!request.name.empty()) {
+        request.path = scenario_file(scenario_folder_, request.name);
+        std::error_code ec;
+        request.file_found = std::filesystem::exists(request.path, ec);
+        if (request.file_found) {
+            request.read = read_scenario_file(request.path);
+        }
     }
-    std::filesystem::path path = scenario_file(scenario_folder_, name);
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        show_box(MessageKind::Error, "Error",
-                 "Scenario file not found:\n" + path_to_utf8(path.make_preferred()));
-        return;
-    }
-    ScenarioReadResult read = read_scenario_file(path);
-    if (!read.ok()) {
-        show_box(MessageKind::Error, "Error", "Could not load scenario:\n" + read.error);
-        return;
-    }
-    const std::string* dispatch_member = text_member(read.document, "dispatch");
-    std::string dispatch = dispatch_member ? *dispatch_member : std::string();
-    const std::string* notes = text_member(read.document, "instructor_notes");
-    std::string notes_text = notes ? *notes : std::string();
-    {
-        std::lock_guard lock(session_lock_);
-        session_.start(std::move(read.document), name, services_.clock->now());
-    }
-    measured_glucose_.reset();
-    update_vitals_display();
-    if (services_.usage_logger) {
-        services_.usage_logger->log_scenario_started(name, services_.agency_name);
-    }
-    std::vector<std::string> lines{"\n========== SCENARIO START ==========\n",
-                                   "DISPATCH: " + dispatch + "\n"};
-    if (!notes_text.empty()) {
-        lines.push_back("[INSTRUCTOR NOTES]: " + notes_text + "\n");
-    }
-    append_outputs(lines);
-    speak_monitor(dispatch);
+    double now = services_.clock->now();
+    carry_out(
+        locked([&](Session& session) { return op::start(session, std::move(request), now); }));
 }
 
 void TarnwickSimApp::pause() {
-    {
-        std::lock_guard lock(session_lock_);
-        session_.running = false;
-    }
-    append_output("\n[SCENARIO PAUSED]\n");
+    carry_out(locked([](Session& session) { return op::pause(session); }));
 }
 
 void TarnwickSimApp::end() {
-    std::optional<std::int64_t> seconds;
-    std::string name;
-    {
-        std::lock_guard lock(session_lock_);
-        seconds = session_.end(services_.clock->now());
-        name = session_.scenario_name;
-    }
-    if (seconds && services_.usage_logger) {
-        services_.usage_logger->log_scenario_ended(name, *seconds, services_.agency_name);
-    }
-    append_output("\n========== SCENARIO END ==========\n");
+    double now = services_.clock->now();
+    carry_out(locked([now](Session& session) { return op::end(session, now); }));
     refresh_patient_monitor();
 }
 
@@ -301,40 +263,15 @@ void TarnwickSimApp::toggle_mic_mute() {
     mic_muted_.store(muted);
     ui_.mic_mute_btn->setText(muted ? "Mic: MUTED" : "Mic: LIVE");
     set_button_text_colour(ui_.mic_mute_btn, muted ? "red" : "green");
-    append_output(muted ? "\n[MIC MUTED]\n" : "\n[MIC LIVE]\n");
+    carry_out(op::mic_toggled(muted));
 }
 
 void TarnwickSimApp::force_vital(const std::string& reading_key) {
-    std::optional<std::string> text;
-    Json glucose;
-    {
-        std::lock_guard lock(session_lock_);
-        text = reading_text(session_.state, reading_key);
-        if (const Json* bgl = vital(session_.state, "bgl"); bgl != nullptr) {
-            glucose = *bgl;
-        }
-    }
-    if (text) {
-        speak_monitor(*text);
-    }
-    // A glucose reading is a measurement: the patient monitor shows it from now on.
-    if (text && reading_key == "bgl") {
-        post([this, glucose] {
-            measured_glucose_ = glucose;
-            refresh_patient_monitor();
-        });
-    }
+    carry_out(locked([&](Session& session) { return op::announce_reading(session, reading_key); }));
 }
 
 void TarnwickSimApp::adjust_vital(const std::string& key, std::int64_t step) {
-    bool changed = false;
-    {
-        std::lock_guard lock(session_lock_);
-        changed = adjust_vital_value(session_.state, key, step);
-    }
-    if (changed) {
-        update_vitals_display();
-    }
+    carry_out(locked([&](Session& session) { return op::adjust(session, key, step); }));
 }
 
 void TarnwickSimApp::adjust_bp(std::int64_t step) {
@@ -342,199 +279,29 @@ void TarnwickSimApp::adjust_bp(std::int64_t step) {
 }
 
 void TarnwickSimApp::apply_control() {
-    auto action = control_action(control_var());
-    if (!action) {
-        return;
-    }
-    switch (action->kind) {
-    case ControlAction::Kind::Adjust:
-        adjust_vital(action->key, action->step);
-        break;
-    case ControlAction::Kind::AdjustBp:
-        adjust_bp(action->step);
-        break;
-    case ControlAction::Kind::Speak:
-        force_vital(action->key);
-        break;
-    }
-}
-
-void TarnwickSimApp::_apply_vital_changes(const Json& changes) {
-    bool applied = false;
-    {
-        std::lock_guard lock(session_lock_);
-        applied = apply_change_set(session_.state, changes);
-    }
-    if (!applied) {
-        return;
-    }
-    update_vitals_display();
-    append_output("\n[PATIENT CONDITION CHANGING - vitals progressed]\n");
-}
-
-void TarnwickSimApp::apply_progression() {
-    std::optional<Json> changes;
-    {
-        std::lock_guard lock(session_lock_);
-        if (session_.has_scenario()) {
-            changes = interval_changes(session_.scenario);
-        }
-    }
-    if (changes) {
-        _apply_vital_changes(*changes);
-    }
-}
-
-void TarnwickSimApp::progression_loop() {
-    tick_loop(&TarnwickSimApp::progression_tick);
+    std::string entry = control_var();
+    carry_out(locked([&](Session& session) { return op::apply_control(session, entry); }));
 }
 
 void TarnwickSimApp::progression_tick(double now) {
-    ProgressionDue due;
-    {
-        std::lock_guard lock(session_lock_);
-        due = tarn::progression_tick(session_, now);
-    }
-    if (due.apply_interval) {
-        post([this] { apply_progression(); });
-    }
-    for (auto& changes : due.timeline_changes) {
-        post([this, changes = std::move(changes)] { _apply_vital_changes(changes); });
-    }
+    post_effects(locked([now](Session& session) { return op::progression_tick(session, now); }));
 }
 
 void TarnwickSimApp::force_progression() {
-    ForcedProgression forced;
-    {
-        std::lock_guard lock(session_lock_);
-        forced = force_progression_step(session_);
-    }
-    using Kind = ForcedProgression::Kind;
-    switch (forced.kind) {
-    case Kind::NotRunning:
-        show_box(MessageKind::Warning, "Warning", "No scenario running");
-        break;
-    case Kind::NoProgression:
-        show_box(MessageKind::Info, "Info", "This scenario has no progression");
-        break;
-    case Kind::AllApplied:
-        show_box(MessageKind::Info, "Info", "All progression steps have already been applied");
-        break;
-    case Kind::ApplyInterval: {
-        apply_progression();
-        std::lock_guard lock(session_lock_);
-        session_._last_progression = services_.clock->now();
-        break;
-    }
-    case Kind::ApplyStep:
-        _apply_vital_changes(forced.changes);
-        break;
-    case Kind::Nothing:
-        break;
-    }
+    double now = services_.clock->now();
+    carry_out(locked([now](Session& session) { return op::force_progression(session, now); }));
 }
 
 void TarnwickSimApp::apply_bleed_control(const std::string& method) {
-    BleedControlOutcome outcome;
-    {
-        std::lock_guard lock(session_lock_);
-        outcome = record_bleed_control(session_, method);
-    }
-    using Kind = BleedControlOutcome::Kind;
-    if (outcome.kind == Kind::NoScenario) {
-        show_box(MessageKind::Warning, "Warning", "No scenario loaded");
-        return;
-    }
-    if (outcome.kind == Kind::NoSites) {
-        append_output("\n[No bleeding sites defined in this scenario]\n");
-        return;
-    }
-    std::string shown_method = upper_case(method);
-    for (const auto& site : outcome.controlled) {
-        append_output("\n[" + shown_method + " APPLIED to " + site.location +
-                      " - BLEEDING CONTROLLED]\n");
-        if (site.response) {
-            speak_patient(*site.response);
-            append_output("PATIENT: " + *site.response + "\n");
-        }
-    }
-    if (outcome.controlled.empty()) {
-        append_output("\n[" + shown_method + " applied - no matching uncontrolled site found]\n");
-    }
-    check_decompensation_status();
-}
-
-void TarnwickSimApp::check_decompensation_status() {
-    bool halted = false;
-    {
-        std::lock_guard lock(session_lock_);
-        halted = halt_decompensation_if_controlled(session_);
-    }
-    if (halted) {
-        append_output("\n[DECOMPENSATION HALTED - bleeding controlled]\n");
-    }
-}
-
-void TarnwickSimApp::decompensation_loop() {
-    tick_loop(&TarnwickSimApp::decompensation_tick);
+    carry_out(locked([&](Session& session) { return op::bleed_control(session, method); }));
 }
 
 void TarnwickSimApp::decompensation_tick(double now) {
-    DecompensationStep step;
-    {
-        std::lock_guard lock(session_lock_);
-        step = tarn::decompensation_tick(session_, now);
-    }
-    if (step.drifted) {
-        post([this] {
-            update_vitals_display();
-            append_output("\n[PATIENT CONDITION DETERIORATING - vitals drifting]\n");
-        });
-    }
-    if (step.altered_line) {
-        speak_patient(*step.altered_line);
-        post([this, line = *step.altered_line] {
-            append_output("PATIENT (ALTERED): " + line + "\n");
-        });
-    }
+    post_effects(locked([now](Session& session) { return op::decompensation_tick(session, now); }));
 }
 
 void TarnwickSimApp::open_instructor_panel() {
     build_instructor_panel(*this, root_)->show();
-}
-
-void TarnwickSimApp::interpret_utterance(const std::string& text) {
-    interpret(text, Caller::ListenWorker);
-}
-
-void TarnwickSimApp::interpret(const std::string& text, Caller caller) {
-    Interpretation reaction = understand(text, understanding_.get()).reaction;
-    switch (reaction.kind) {
-    case ReactionKind::VitalReading:
-        if (reaction.readings.empty()) {
-            force_vital(std::string(reaction.key));
-        }
-        for (auto reading : reaction.readings) {
-            force_vital(std::string(reading));
-        }
-        break;
-    case ReactionKind::ExamRegions:
-        for (auto region : reaction.regions) {
-            exam_region(std::string(region), caller);
-        }
-        break;
-    case ReactionKind::Assessment: {
-        ResponsePlan plan;
-        {
-            std::lock_guard lock(session_lock_);
-            plan = tarn::respond_assessment(session_.scenario, reaction.key);
-        }
-        carry_out(plan, caller);
-        break;
-    }
-    case ReactionKind::Nothing:
-        break;
-    }
 }
 
 std::string TarnwickSimApp::explain_utterance(const std::string& text) const {
@@ -542,74 +309,20 @@ std::string TarnwickSimApp::explain_utterance(const std::string& text) const {
     return explain(understand(lower, understanding_.get()));
 }
 
-void TarnwickSimApp::respond_assessment(const std::string& category) {
-    ResponsePlan plan;
-    {
-        std::lock_guard lock(session_lock_);
-        plan = tarn::respond_assessment(session_.scenario, category);
-    }
-    carry_out(plan, Caller::ListenWorker);
-}
-
 void TarnwickSimApp::respond_exam_region(const std::string& region) {
-    exam_region(region, Caller::Gui);
-}
-
-void TarnwickSimApp::exam_region(const std::string& region, Caller caller) {
-    ResponsePlan plan;
-    {
-        std::lock_guard lock(session_lock_);
-        plan = tarn::respond_exam_region(session_.scenario, region);
-    }
-    carry_out(plan, caller);
+    carry_out(locked([&](Session& session) { return op::examine(session, region); }));
 }
 
 void TarnwickSimApp::quick_patient_speak(const std::string& phrase) {
-    carry_out(tarn::quick_patient_speak(phrase), Caller::Gui);
+    carry_out(op::quick_response(phrase));
 }
 
 void TarnwickSimApp::speak_dispatch() {
-    ResponsePlan plan;
-    {
-        std::lock_guard lock(session_lock_);
-        plan = tarn::speak_dispatch(session_.scenario);
-    }
-    carry_out(plan, Caller::Gui);
+    carry_out(locked([](Session& session) { return op::announce_dispatch(session); }));
 }
 
 void TarnwickSimApp::speak_bystander() {
-    ResponsePlan plan;
-    {
-        std::lock_guard lock(session_lock_);
-        plan = tarn::speak_bystander(session_.scenario);
-    }
-    carry_out(plan, Caller::Gui);
-}
-
-// On the listen worker an error ends the utterance and reaches its error line; on the GUI
-// thread it is written to the console and the window carries on.
-void TarnwickSimApp::carry_out(const ResponsePlan& plan, Caller caller) {
-    if (plan.failed()) {
-        if (caller == Caller::ListenWorker) {
-            throw std::runtime_error(plan.error);
-        }
-        console_line(plan.error);
-        return;
-    }
-    for (const auto& step : plan.steps) {
-        if (const auto* speak_step = std::get_if<Speak>(&step)) {
-            speak(speak_step->text, speak_step->voice == Voice::Monitor ? "female" : "male");
-        } else if (const auto* append = std::get_if<Append>(&step)) {
-            if (caller == Caller::ListenWorker) {
-                post([this, text = append->text] { append_output(text); });
-            } else {
-                append_output(append->text);
-            }
-        } else if (const auto* box = std::get_if<ShowBox>(&step)) {
-            show_box(box->kind == BoxKind::Warning ? MessageKind::Warning : MessageKind::Info,
-                     std::string(box_title(box->kind)), box->text);
-        }
-    }
+    carry_out(locked([](Session& session) { return op::announce_bystander(session); }));
 }
 
 void TarnwickSimApp::handle_final_result(const std::string& raw_result) {
@@ -620,29 +333,96 @@ void TarnwickSimApp::handle_heard_text(const std::string& text) {
     handle_utterance(text, false);
 }
 
+// Qt lower-cases the words: its case tables cover every script the recogniser may write.
 void TarnwickSimApp::handle_utterance(const std::string& raw, bool is_json) {
     try {
-        std::string text = raw;
-        if (is_json) {
-            Json result = Json::parse(raw);
-            const Json* words = member(result, "text");
-            text = words != nullptr && words->is_string() ? words->get<std::string>() : "";
-        }
-        text = QString::fromStdString(text).toLower().toStdString();
-        if (text.empty() || mic_muted_.load()) {
-            return;
-        }
-        post([this, line = "\nHEARD: " + text + "\n"] { append_output(line); });
-        {
-            std::lock_guard lock(session_lock_);
-            if (!session_.running || !session_.has_scenario()) {
-                return;
-            }
-        }
-        interpret(text, Caller::ListenWorker);
+        std::string words = is_json ? op::recognised_words(raw) : raw;
+        words = QString::fromStdString(words).toLower().toStdString();
+        bool muted = mic_muted_.load();
+        post_effects(locked([&](Session& session) {
+            return op::heard(session, words, muted, understanding_.get());
+        }));
     } catch (const std::exception& e) {
-        console_line(std::string("LISTEN LOOP ERROR: ") + e.what());
+        post_effects(op::listen_error(e.what()));
     }
+}
+
+namespace {
+
+MessageKind message_kind(BoxKind kind) {
+    switch (kind) {
+    case BoxKind::Warning:
+        return MessageKind::Warning;
+    case BoxKind::Error:
+        return MessageKind::Error;
+    case BoxKind::Info:
+        break;
+    }
+    return MessageKind::Info;
+}
+
+} // namespace
+
+void TarnwickSimApp::carry_out(const Effects& effects) {
+    std::vector<std::string> appends;
+    auto flush_appends = [&] {
+        if (!appends.empty()) {
+            append_outputs(appends);
+            appends.clear();
+        }
+    };
+    for (const Effect& effect : effects) {
+        if (const auto* append = std::get_if<Append>(&effect)) {
+            appends.push_back(append->text);
+            continue;
+        }
+        flush_appends();
+        if (const auto* said = std::get_if<Speak>(&effect)) {
+            say(*said);
+        } else if (const auto* box = std::get_if<ShowBox>(&effect)) {
+            show_box(message_kind(box->kind), std::string(box_title(box->kind)), box->text);
+        } else if (std::holds_alternative<RefreshMonitor>(effect)) {
+            update_vitals_display();
+        } else if (const auto* record = std::get_if<UsageRecord>(&effect)) {
+            if (services_.usage_logger) {
+                if (record->kind == UsageRecord::Kind::ScenarioStarted) {
+                    services_.usage_logger->log_scenario_started(record->scenario_name,
+                                                                 services_.agency_name);
+                } else {
+                    services_.usage_logger->log_scenario_ended(
+                        record->scenario_name, record->seconds, services_.agency_name);
+                }
+            }
+        } else if (const auto* line = std::get_if<ConsoleLine>(&effect)) {
+            console(line->text);
+        } else if (const auto* due = std::get_if<ApplyDueChanges>(&effect)) {
+            carry_out(
+                locked([due](Session& session) { return op::apply_due_changes(session, *due); }));
+        }
+    }
+    flush_appends();
+}
+
+void TarnwickSimApp::post_effects(Effects effects) {
+    Effects run;
+    auto post_run = [&] {
+        if (!run.empty()) {
+            post([this, posted = std::move(run)] { carry_out(posted); });
+            run.clear();
+        }
+    };
+    for (Effect& effect : effects) {
+        if (const auto* said = std::get_if<Speak>(&effect)) {
+            post_run();
+            say(*said);
+        } else if (const auto* line = std::get_if<ConsoleLine>(&effect)) {
+            post_run();
+            console(line->text);
+        } else {
+            run.push_back(std::move(effect));
+        }
+    }
+    post_run();
 }
 
 void TarnwickSimApp::append_output(const std::string& text) {
@@ -673,7 +453,7 @@ void TarnwickSimApp::append_outputs(const std::vector<std::string>& texts) {
 
 std::string TarnwickSimApp::control_var() const {
     if (ui_.control_combo->currentIndex() < 0) {
-        return CONTROL_PROMPT;
+        return std::string(CONTROL_PROMPT);
     }
     return ui_.control_combo->currentText().toStdString();
 }
@@ -685,6 +465,23 @@ std::string TarnwickSimApp::scenario_var() const {
 Session TarnwickSimApp::session_snapshot() const {
     std::lock_guard lock(session_lock_);
     return session_;
+}
+
+void TarnwickSimApp::say(const Speak& speech) const {
+    std::string role = speech.voice == Voice::Monitor ? "female" : "male";
+    if (services_.speech != nullptr) {
+        speak_through(*services_.speech, speech.text, role);
+    } else {
+        speak(speech.text, role);
+    }
+}
+
+void TarnwickSimApp::console(const std::string& line) const {
+    if (services_.console) {
+        services_.console(line);
+    } else {
+        console_line(line);
+    }
 }
 
 void TarnwickSimApp::show_box(MessageKind kind, const std::string& title, const std::string& text) {

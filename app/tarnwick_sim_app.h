@@ -2,7 +2,9 @@
 
 #include "app/main_window_ui.h"
 #include "app/message_sink.h"
-#include "physiology/session.h"
+#include "session/effects.h"
+#include "session/session.h"
+#include "support/console.h"
 
 #include <atomic>
 #include <chrono>
@@ -25,8 +27,8 @@ class Clock;
 class GuiPoster;
 class MainWindow;
 class PatientMonitorWindow;
+class SpeechBackend;
 struct ListenSeams;
-struct ResponsePlan;
 struct Understanding;
 class UsageLogger;
 class WheelRouter;
@@ -36,21 +38,31 @@ class WheelRouter;
 inline constexpr std::size_t TRANSCRIPT_TEXT_LIMIT = 8192;
 inline constexpr std::size_t BOX_TEXT_LIMIT = 2000;
 
-// What the application object is given rather than finds for itself, so that tests and
-// the rehearsal console can run the real object with their own clock, boxes and log.
-struct AppServices {
-    Clock* clock = nullptr;              // monotonic; required
-    MessageSink* messages = nullptr;     // required
+// The seams that tests and the rehearsal console replace, carried both by StartupOptions
+// and by AppServices. Speech and console lines reach only these, so that one test's
+// recorder sees one application object's output.
+struct AppSeams {
+    Clock* clock = nullptr;          // monotonic; null for start_program: the steady clock
+    MessageSink* messages = nullptr; // null for start_program: real message boxes
+    SpeechBackend* speech = nullptr; // null: the process-wide backend (voice/speech.h)
+    // May be called from any thread; empty: the process-wide console (support/console.h).
+    ConsoleSink console;
+    bool start_workers = true;                     // the rehearsal console drives the ticks itself
+    std::chrono::milliseconds tick_interval{1000}; // the timed workers' sleep
+    // How the listen worker gets its recogniser and microphone; empty for start_program:
+    // the model folder's.
+    std::function<ListenSeams(AudioQueue&)> listen_seams;
+};
+
+// What the application object is given rather than finds for itself; `clock` and
+// `messages` are required here.
+struct AppServices : AppSeams {
     UsageLogger* usage_logger = nullptr; // optional
     std::filesystem::path resource_root; // holds scenarios/, the logo, models/
     std::string agency_name;
-    double session_start_time = 0.0;               // on `clock`
-    bool start_workers = true;                     // the rehearsal console drives the ticks itself
-    std::chrono::milliseconds tick_interval{1000}; // the timed workers' sleep
-    // The program-wide audio queue and how the listen worker gets its recogniser and
-    // microphone; without them there is no listen worker.
+    double session_start_time = 0.0; // on `clock`
+    // The program-wide audio queue; without it and listen_seams there is no listen worker.
     std::shared_ptr<AudioQueue> audio_queue;
-    std::function<ListenSeams(AudioQueue&)> listen_seams;
     // Where the patient monitor's screen and placement are kept between runs; null: nowhere.
     std::shared_ptr<QSettings> settings;
 };
@@ -81,25 +93,12 @@ public:
     void adjust_vital(const std::string& key, std::int64_t step);
     void adjust_bp(std::int64_t step);
     void apply_control();
-
-    // Medical progression.
-    void _apply_vital_changes(const Json& changes);
-    void apply_progression();
-    void progression_loop();
     void force_progression();
-
-    // Bleeding control and trauma decompensation.
     void apply_bleed_control(const std::string& method);
-    void check_decompensation_status();
-    void decompensation_loop();
 
-    // Talking to the patient. Called on the GUI thread they write to the transcript
-    // directly; the listen worker's handling posts its lines instead.
-    void interpret_utterance(const std::string& text);
     // Which layer, reaction and phrase or pattern the words would get; says and changes
     // nothing.
     std::string explain_utterance(const std::string& text) const;
-    void respond_assessment(const std::string& category);
     void respond_exam_region(const std::string& region);
     void quick_patient_speak(const std::string& phrase);
     void speak_dispatch();
@@ -149,15 +148,19 @@ private:
     void tick_loop(void (TarnwickSimApp::*tick)(double));
     // Runs `fn` on the GUI thread as a zero-delay deferred call, in posting order.
     void post(std::function<void()> fn);
-    enum class Caller { Gui, ListenWorker };
-    void interpret(const std::string& text, Caller caller);
-    void exam_region(const std::string& region, Caller caller);
-    void carry_out(const ResponsePlan& plan, Caller caller);
+    // Calls an operation of the core under the session lock.
+    template <typename Operation> Effects locked(Operation&& operation);
+    // On the GUI thread every effect is carried out in order. A worker speaks and writes
+    // console lines itself and posts the rest, each run of them in one call.
+    void carry_out(const Effects& effects);
+    void post_effects(Effects effects);
     void handle_utterance(const std::string& raw_result, bool is_json);
     void show_box(MessageKind kind, const std::string& title, const std::string& text);
     // Hands the patient monitor what the monitor row shows, and whether a scenario is
     // under way. GUI thread only.
     void refresh_patient_monitor();
+    void say(const Speak& speech) const;
+    void console(const std::string& line) const;
 
     MainWindow* root_;
     AppServices services_;
@@ -172,7 +175,6 @@ private:
     bool vitals_visible_ = false; // GUI thread only
 
     PatientMonitorWindow* patient_monitor_ = nullptr; // a child of the main window
-    std::optional<Json> measured_glucose_;            // since Start; GUI thread only
 
     std::atomic<bool> mic_muted_{false};
 

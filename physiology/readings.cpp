@@ -3,8 +3,6 @@
 #include "physiology/printed_value.h"
 #include "physiology/vital_math.h"
 
-#include <map>
-
 namespace tarn {
 
 namespace {
@@ -52,33 +50,6 @@ bool adjust_vital_value(VitalState& state, const std::string& key, std::int64_t 
     }
     it->second = add_numbers(it->second, Json(step));
     return true;
-}
-
-std::optional<ControlAction> control_action(const std::string& entry) {
-    using Kind = ControlAction::Kind;
-    static const std::map<std::string, ControlAction> actions = {
-        {"Increase Pulse", {Kind::Adjust, "pulse", 5}},
-        {"Decrease Pulse", {Kind::Adjust, "pulse", -5}},
-        {"Increase BP", {Kind::AdjustBp, "systolic", 10}},
-        {"Decrease BP", {Kind::AdjustBp, "systolic", -10}},
-        {"Increase BGL", {Kind::Adjust, "bgl", 10}},
-        {"Decrease BGL", {Kind::Adjust, "bgl", -10}},
-        {"Increase SpO2", {Kind::Adjust, "spo2", 1}},
-        {"Decrease SpO2", {Kind::Adjust, "spo2", -1}},
-        {"Increase ETCO2", {Kind::Adjust, "etco2", 1}},
-        {"Decrease ETCO2", {Kind::Adjust, "etco2", -1}},
-        {"Speak Pulse", {Kind::Speak, "pulse", 0}},
-        {"Speak BP", {Kind::Speak, "bp", 0}},
-        {"Speak BGL", {Kind::Speak, "bgl", 0}},
-        {"Speak SpO2", {Kind::Speak, "spo2", 0}},
-        {"Speak ETCO2", {Kind::Speak, "etco2", 0}},
-        {"Speak ECG", {Kind::Speak, "ecg", 0}},
-    };
-    auto it = actions.find(entry);
-    if (it == actions.end()) {
-        return std::nullopt;
-    }
-    return it->second;
 }
 
 } // namespace tarn

@@ -18,12 +18,4 @@ std::optional<std::string> reading_text(const VitalState& state, const std::stri
 // empty and text vitals stay as they are.
 bool adjust_vital_value(VitalState& state, const std::string& key, std::int64_t step);
 
-// A Vitals Control entry as an adjustment or an announcement.
-struct ControlAction {
-    enum class Kind { Adjust, AdjustBp, Speak } kind;
-    std::string key; // vital key for Adjust, reading key for Speak
-    std::int64_t step = 0;
-};
-std::optional<ControlAction> control_action(const std::string& entry);
-
 } // namespace tarn

@@ -1,6 +1,7 @@
 #include "voice/responses.h"
 
 #include "scenario/scenario_format.h"
+#include "support/ascii_case.h"
 
 #include <optional>
 #include <ostream>
@@ -55,16 +56,6 @@ std::optional<std::string> set_text(const Json* value) {
     return as_text(*value);
 }
 
-std::string upper_case(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return result;
-}
-
 ResponsePlan patient_says(std::string text) {
     std::string line = "PATIENT: " + text + "\n";
     return {{Speak{std::move(text), Voice::Patient}, Append{std::move(line)}}, {}};
@@ -89,7 +80,15 @@ const Json* finding_of(const Json& wounds, std::string_view region, bool& extrem
 } // namespace
 
 std::string_view box_title(BoxKind kind) {
-    return kind == BoxKind::Warning ? "Warning" : "Info";
+    switch (kind) {
+    case BoxKind::Warning:
+        return "Warning";
+    case BoxKind::Error:
+        return "Error";
+    case BoxKind::Info:
+        break;
+    }
+    return "Info";
 }
 
 ResponsePlan respond_assessment(const Json& scenario, std::string_view category) {

@@ -22,7 +22,7 @@ namespace tarn {
 // bystander's name, which are used whether set or not.
 
 enum class Voice { Patient, Monitor };
-enum class BoxKind { Warning, Info };
+enum class BoxKind { Warning, Error, Info };
 
 struct Speak {
     std::string text;
@@ -36,7 +36,7 @@ struct Append {
     bool operator==(const Append&) const = default;
 };
 
-// A modal box titled by its kind ("Warning", "Info").
+// A modal box titled by its kind ("Warning", "Error", "Info").
 struct ShowBox {
     BoxKind kind;
     std::string text;

@@ -25,7 +25,10 @@ void set_speech_backend(SpeechBackend* backend) {
 
 void speak(const std::string& text, const std::string& role) {
     SpeechBackend* backend = installed_backend.load(std::memory_order_acquire);
-    SpeechBackend& chosen = backend != nullptr ? *backend : system_speech_backend();
+    speak_through(backend != nullptr ? *backend : system_speech_backend(), text, role);
+}
+
+void speak_through(SpeechBackend& chosen, const std::string& text, const std::string& role) {
     if (text.size() > SPEECH_TEXT_LIMIT) {
         chosen.say(text.substr(0, utf8_prefix_length(text, SPEECH_TEXT_LIMIT)), role);
     } else {

@@ -29,6 +29,8 @@ inline constexpr std::size_t SPEECH_TEXT_LIMIT = 8192;
 // Starts saying `text` and returns at once. "female" selects the monitor voice; any
 // other role, an empty one included, the patient voice.
 void speak(const std::string& text, const std::string& role = "male");
+// The same through a given backend.
+void speak_through(SpeechBackend& backend, const std::string& text, const std::string& role);
 void speak_patient(const std::string& text);
 void speak_monitor(const std::string& text);
 

@@ -1,5 +1,7 @@
 #include "voice/triggers.h"
 
+#include "voice/body_regions.h"
+
 namespace tarn {
 
 namespace {
@@ -185,17 +187,13 @@ constexpr std::array<TriggerCategory, 23> TRIGGERS = {{
     {"rapid_trauma_general", TriggerKind::AllRegions, RAPID_TRAUMA_GENERAL},
 }};
 
-constexpr std::array<ExamRegion, 9> EXAM_REGION_MAP = {{
-    {"exam_head", "head"},
-    {"exam_neck", "neck"},
-    {"exam_chest", "chest"},
-    {"exam_abdomen", "abdomen"},
-    {"exam_pelvis", "pelvis"},
-    {"exam_right_leg", "right_leg"},
-    {"exam_left_leg", "left_leg"},
-    {"exam_right_arm", "right_arm"},
-    {"exam_left_arm", "left_arm"},
-}};
+constexpr std::array<ExamRegion, 9> EXAM_REGION_MAP = [] {
+    std::array<ExamRegion, 9> map{};
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        map[i] = {BODY_REGION_TABLE[i].exam_category, BODY_REGION_TABLE[i].key};
+    }
+    return map;
+}();
 
 constexpr std::array<VitalRequestTest, 6> VITAL_REQUEST_TESTS = {{
     {SPO2_BY_PULSE_OX, "spo2"},
@@ -206,8 +204,12 @@ constexpr std::array<VitalRequestTest, 6> VITAL_REQUEST_TESTS = {{
     {ETCO2, "etco2"},
 }};
 
-constexpr std::array<std::string_view, 9> BODY_REGIONS = {
-    "head", "neck", "chest", "abdomen", "pelvis", "right_leg", "left_leg", "right_arm", "left_arm",
-};
+constexpr std::array<std::string_view, 9> BODY_REGIONS = [] {
+    std::array<std::string_view, 9> keys{};
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        keys[i] = BODY_REGION_TABLE[i].key;
+    }
+    return keys;
+}();
 
 } // namespace tarn

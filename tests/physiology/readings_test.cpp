@@ -57,42 +57,5 @@ TEST(ReadingsTest, AdjustmentsChangeNumbersOnly) {
     EXPECT_TRUE(state.at("bgl").is_null());
 }
 
-TEST(ReadingsTest, EveryControlEntryMapsToItsAction) {
-    using Kind = ControlAction::Kind;
-    struct Case {
-        const char* entry;
-        Kind kind;
-        const char* key;
-        std::int64_t step;
-    };
-    const Case cases[] = {
-        {"Increase Pulse", Kind::Adjust, "pulse", 5},
-        {"Decrease Pulse", Kind::Adjust, "pulse", -5},
-        {"Increase BP", Kind::AdjustBp, "systolic", 10},
-        {"Decrease BP", Kind::AdjustBp, "systolic", -10},
-        {"Increase BGL", Kind::Adjust, "bgl", 10},
-        {"Decrease BGL", Kind::Adjust, "bgl", -10},
-        {"Increase SpO2", Kind::Adjust, "spo2", 1},
-        {"Decrease SpO2", Kind::Adjust, "spo2", -1},
-        {"Increase ETCO2", Kind::Adjust, "etco2", 1},
-        {"Decrease ETCO2", Kind::Adjust, "etco2", -1},
-        {"Speak Pulse", Kind::Speak, "pulse", 0},
-        {"Speak BP", Kind::Speak, "bp", 0},
-        {"Speak BGL", Kind::Speak, "bgl", 0},
-        {"Speak SpO2", Kind::Speak, "spo2", 0},
-        {"Speak ETCO2", Kind::Speak, "etco2", 0},
-        {"Speak ECG", Kind::Speak, "ecg", 0},
-    };
-    for (const auto& c : cases) {
-        auto action = control_action(c.entry);
-        ASSERT_TRUE(action) << c.entry;
-        EXPECT_EQ(action->kind, c.kind) << c.entry;
-        EXPECT_EQ(action->key, c.key) << c.entry;
-        EXPECT_EQ(action->step, c.step) << c.entry;
-    }
-    EXPECT_FALSE(control_action("Select Action"));
-    EXPECT_FALSE(control_action("increase pulse"));
-}
-
 } // namespace
 } // namespace tarn

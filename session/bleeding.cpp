@@ -1,4 +1,4 @@
-#include "physiology/bleeding.h"
+#include "session/bleeding.h"
 
 #include "physiology/printed_value.h"
 #include "scenario/scenario_format.h"
@@ -107,15 +107,6 @@ bool halt_decompensation_if_controlled(Session& session) {
     }
     session.decomp_timer_running = false;
     return true;
-}
-
-std::string upper_case(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return text;
 }
 
 } // namespace tarn

@@ -1,4 +1,4 @@
-#include "physiology/progression.h"
+#include "session/progression.h"
 
 #include "scenario/scenario_format.h"
 
@@ -31,11 +31,11 @@ Json changes_of(const Json& object) {
 void interval_tick(Session& session, const Json& progression, double now, ProgressionDue& due) {
     double interval =
         seconds_or(session, progression, keys::INTERVAL, DEFAULT_INTERVAL, "progression");
-    if (!session._last_progression) {
-        session._last_progression = now;
+    if (!session.last_progression) {
+        session.last_progression = now;
     }
-    if (now - *session._last_progression >= interval) {
-        session._last_progression = now;
+    if (now - *session.last_progression >= interval) {
+        session.last_progression = now;
         due.apply_interval = true;
     }
 }
@@ -44,7 +44,7 @@ void timeline_tick(Session& session, const Json& steps, double now, ProgressionD
     double elapsed = now - *session.scenario_start_time;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         auto position = static_cast<std::int64_t>(i);
-        if (session._applied_progression_times.count(position)) {
+        if (session.applied_progression_times.count(position)) {
             continue;
         }
         std::string where = "progression[" + std::to_string(i) + "]";
@@ -58,8 +58,8 @@ void timeline_tick(Session& session, const Json& steps, double now, ProgressionD
             continue;
         }
         if (elapsed >= (time ? time->get<double>() : 0.0)) {
-            session._applied_progression_times.insert(position);
-            session._progression_index = position + 1;
+            session.applied_progression_times.insert(position);
+            session.progression_index = position + 1;
             due.timeline_changes.push_back(changes_of(steps[i]));
         }
     }
@@ -112,14 +112,14 @@ ForcedProgression force_progression_step(Session& session) {
         return {Kind::Nothing, {}};
     }
     // The first step in list order not yet applied: for timelines whose times never
-    // decrease this is the step at _progression_index; for others it never skips a step.
+    // decrease this is the step at progression_index; for others it never skips a step.
     for (std::size_t i = 0; i < progression->size(); ++i) {
         auto position = static_cast<std::int64_t>(i);
-        if (session._applied_progression_times.count(position)) {
+        if (session.applied_progression_times.count(position)) {
             continue;
         }
-        session._applied_progression_times.insert(position);
-        session._progression_index = position + 1;
+        session.applied_progression_times.insert(position);
+        session.progression_index = position + 1;
         const Json& step = (*progression)[i];
         return {Kind::ApplyStep, step.is_object() ? changes_of(step) : Json::object()};
     }

@@ -21,11 +21,14 @@ struct Session {
     std::string loc_stage = "initial";
     bool decomp_timer_running = false;
     std::optional<double> last_decomp_tick;
-    std::optional<double> _last_progression;
-    std::int64_t _progression_index = 0;
-    std::set<std::int64_t> _applied_progression_times;
+    std::optional<double> last_progression;
+    std::int64_t progression_index = 0;
+    std::set<std::int64_t> applied_progression_times;
     // Faulty scenario values already reported on the console since Start.
     std::set<std::string> reported_faults;
+    // The glucose value of the last reading announced since Start: the patient monitor
+    // shows glucose only once it has been measured.
+    std::optional<Json> measured_glucose;
 
     bool has_scenario() const { return scenario.is_object() && !scenario.empty(); }
 

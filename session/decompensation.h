@@ -1,6 +1,6 @@
 #pragma once
 
-#include "physiology/session.h"
+#include "session/session.h"
 
 #include <optional>
 #include <string>
@@ -11,7 +11,6 @@ namespace tarn {
 // line follow on the GUI thread) and the patient's line when consciousness worsened.
 struct DecompensationStep {
     bool drifted = false;
-    bool consciousness_worsened = false;
     std::optional<std::string> altered_line; // said at once, then written to the transcript
 };
 

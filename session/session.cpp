@@ -1,4 +1,4 @@
-#include "physiology/session.h"
+#include "session/session.h"
 
 #include "support/console.h"
 
@@ -12,14 +12,15 @@ void Session::start(Json document, std::string name, double now) {
     scenario_name = std::move(name);
     running = true;
     scenario_start_time = now;
-    _last_progression = now;
+    last_progression = now;
     bleeding_controlled.clear();
     loc_stage = "initial";
     decomp_timer_running = false;
     last_decomp_tick.reset();
-    _progression_index = 0;
-    _applied_progression_times.clear();
+    progression_index = 0;
+    applied_progression_times.clear();
     reported_faults.clear();
+    measured_glucose.reset();
 }
 
 std::optional<std::int64_t> Session::end(double now) {

@@ -1,4 +1,4 @@
-#include "physiology/progression.h"
+#include "session/progression.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ TEST(ProgressionTest, TimelineAppliesEachStepOnceInListOrder) {
     EXPECT_EQ(run.timeline[1], (std::pair<int, Json>{5, {{"pulse", 2}}}));
     EXPECT_EQ(run.timeline[2], (std::pair<int, Json>{5, {{"pulse", 3}}}));
     EXPECT_EQ(run.timeline[3], (std::pair<int, Json>{10, {{"pulse", 4}}}));
-    EXPECT_EQ(session._progression_index, 4);
+    EXPECT_EQ(session.progression_index, 4);
 }
 
 TEST(ProgressionTest, WorkerIdlesUnlessAMedicalScenarioRuns) {
@@ -120,7 +120,7 @@ TEST(ForceProgressionTest, DecreasingTimelinesNeverSkipAStep) {
         {"time": 100, "changes": {"pulse": 1}}, {"time": 10, "changes": {"pulse": 2}},
         {"time": 200, "changes": {"pulse": 3}}]})");
     run_ticks(session, 1, 10); // the worker applies the second step
-    EXPECT_EQ(session._progression_index, 2);
+    EXPECT_EQ(session.progression_index, 2);
     EXPECT_EQ(force_progression_step(session).changes, (Json{{"pulse", 1}}));
     EXPECT_EQ(force_progression_step(session).changes, (Json{{"pulse", 3}}));
     EXPECT_EQ(force_progression_step(session).kind, Kind::AllApplied);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "physiology/session.h"
+#include "session/session.h"
 
 #include <string>
 #include <vector>

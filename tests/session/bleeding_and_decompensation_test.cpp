@@ -1,5 +1,6 @@
-#include "physiology/bleeding.h"
-#include "physiology/decompensation.h"
+#include "session/bleeding.h"
+#include "session/decompensation.h"
+#include "support/ascii_case.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "physiology/session.h"
+#include "session/session.h"
 
 #include <optional>
 #include <string>
@@ -28,8 +28,5 @@ bool has_uncontrolled_site(Session& session);
 // The status check after a control: true when decompensation had begun and no
 // uncontrolled site remains, which halts it (clears decomp_timer_running).
 bool halt_decompensation_if_controlled(Session& session);
-
-// The method as the transcript shows it: "tourniquet" -> "TOURNIQUET".
-std::string upper_case(std::string text);
 
 } // namespace tarn

@@ -1,8 +1,8 @@
-#include "physiology/decompensation.h"
+#include "session/decompensation.h"
 
-#include "physiology/bleeding.h"
 #include "physiology/vital_math.h"
 #include "scenario/scenario_format.h"
+#include "session/bleeding.h"
 
 namespace tarn {
 
@@ -104,7 +104,6 @@ DecompensationStep decompensation_tick(Session& session, double now) {
     }
     if (uncontrolled && elapsed >= deteriorate && session.loc_stage == "initial") {
         session.loc_stage = "deteriorating";
-        step.consciousness_worsened = true;
         step.altered_line = deteriorating_line(session, loc_changes);
     }
     return step;

@@ -1,0 +1,286 @@
+#include "session/operations.h"
+
+#include "physiology/change_set.h"
+#include "physiology/readings.h"
+#include "scenario/catalogue.h"
+#include "scenario/scenario_format.h"
+#include "session/bleeding.h"
+#include "session/control_entries.h"
+#include "session/decompensation.h"
+#include "session/progression.h"
+#include "support/ascii_case.h"
+#include "voice/understanding.h"
+
+namespace tarn::op {
+
+namespace {
+
+constexpr const char* LISTEN_ERROR_PREFIX = "LISTEN LOOP ERROR: ";
+
+Effects box(BoxKind kind, std::string text) {
+    return {ShowBox{kind, std::move(text)}};
+}
+
+Effects from_plan(const ResponsePlan& plan) {
+    Effects effects;
+    add_plan(effects, plan);
+    return effects;
+}
+
+std::string text_or_empty(const Json& document, std::string_view key) {
+    const std::string* text = text_member(document, key);
+    return text != nullptr ? *text : std::string();
+}
+
+Effects apply_changes(Session& session, const Json& changes) {
+    if (!apply_change_set(session.state, changes)) {
+        return {};
+    }
+    return {RefreshMonitor{}, Append{"\n[PATIENT CONDITION CHANGING - vitals progressed]\n"}};
+}
+
+// Stops at the first failing plan, as the rest of the utterance is then lost.
+void interpret(Session& session, const Interpretation& reaction, Effects& effects) {
+    switch (reaction.kind) {
+    case ReactionKind::VitalReading:
+        if (reaction.readings.empty()) {
+            auto more = announce_reading(session, std::string(reaction.key));
+            effects.insert(effects.end(), more.begin(), more.end());
+        }
+        for (auto reading : reaction.readings) {
+            auto more = announce_reading(session, std::string(reading));
+            effects.insert(effects.end(), more.begin(), more.end());
+        }
+        break;
+    case ReactionKind::ExamRegions:
+        for (auto region : reaction.regions) {
+            if (!add_plan(effects, respond_exam_region(session.scenario, region),
+                          LISTEN_ERROR_PREFIX)) {
+                return;
+            }
+        }
+        break;
+    case ReactionKind::Assessment:
+        add_plan(effects, respond_assessment(session.scenario, reaction.key), LISTEN_ERROR_PREFIX);
+        break;
+    case ReactionKind::Nothing:
+        break;
+    }
+}
+
+} // namespace
+
+Effects start(Session& session, StartRequest request, double now) {
+    if (request.name.empty()) {
+        return box(BoxKind::Warning, "Select a scenario first");
+    }
+    if (!request.file_found) {
+        return box(BoxKind::Error,
+                   "Scenario file not found:\n" + path_to_utf8(request.path.make_preferred()));
+    }
+    if (!request.read.ok()) {
+        return box(BoxKind::Error, "Could not load scenario:\n" + request.read.error);
+    }
+    std::string dispatch = text_or_empty(request.read.document, keys::DISPATCH);
+    std::string notes = text_or_empty(request.read.document, keys::INSTRUCTOR_NOTES);
+    session.start(std::move(request.read.document), request.name, now);
+    Effects effects{
+        RefreshMonitor{}, UsageRecord{UsageRecord::Kind::ScenarioStarted, request.name, 0},
+        Append{"\n========== SCENARIO START ==========\n"}, Append{"DISPATCH: " + dispatch + "\n"}};
+    if (!notes.empty()) {
+        effects.push_back(Append{"[INSTRUCTOR NOTES]: " + notes + "\n"});
+    }
+    effects.push_back(Speak{std::move(dispatch), Voice::Monitor});
+    return effects;
+}
+
+Effects pause(Session& session) {
+    session.running = false;
+    return {Append{"\n[SCENARIO PAUSED]\n"}};
+}
+
+Effects end(Session& session, double now) {
+    Effects effects;
+    if (auto seconds = session.end(now)) {
+        effects.push_back(
+            UsageRecord{UsageRecord::Kind::ScenarioEnded, session.scenario_name, *seconds});
+    }
+    effects.push_back(Append{"\n========== SCENARIO END ==========\n"});
+    return effects;
+}
+
+Effects vitals_display_toggled(bool visible) {
+    return {RefreshMonitor{},
+            Append{std::string("\n[VITALS DISPLAY: ") + (visible ? "VISIBLE" : "HIDDEN") + "]\n"}};
+}
+
+Effects mic_toggled(bool muted) {
+    return {Append{muted ? "\n[MIC MUTED]\n" : "\n[MIC LIVE]\n"}};
+}
+
+Effects announce_reading(Session& session, const std::string& reading_key) {
+    auto text = reading_text(session.state, reading_key);
+    if (!text) {
+        return {};
+    }
+    Effects effects{Speak{std::move(*text), Voice::Monitor}};
+    if (const Json* glucose = vital(session.state, "bgl"); glucose && reading_key == "bgl") {
+        session.measured_glucose = *glucose;
+        effects.emplace_back(RefreshMonitor{});
+    }
+    return effects;
+}
+
+Effects adjust(Session& session, const std::string& key, std::int64_t step) {
+    if (adjust_vital_value(session.state, key, step)) {
+        return {RefreshMonitor{}};
+    }
+    return {};
+}
+
+Effects apply_control(Session& session, const std::string& entry) {
+    const ControlEntry* control = find_control_entry(entry);
+    if (control == nullptr) {
+        return {};
+    }
+    if (control->kind == ControlEntry::Kind::Announce) {
+        return announce_reading(session, std::string(control->key));
+    }
+    return adjust(session, std::string(control->key), control->step);
+}
+
+Effects progression_tick(Session& session, double now) {
+    ProgressionDue due = tarn::progression_tick(session, now);
+    Effects effects;
+    if (due.apply_interval) {
+        effects.push_back(ApplyDueChanges{});
+    }
+    for (auto& changes : due.timeline_changes) {
+        effects.push_back(ApplyDueChanges{std::move(changes)});
+    }
+    return effects;
+}
+
+Effects apply_due_changes(Session& session, const ApplyDueChanges& due) {
+    if (due.changes) {
+        return apply_changes(session, *due.changes);
+    }
+    if (!session.has_scenario()) {
+        return {};
+    }
+    if (auto changes = interval_changes(session.scenario)) {
+        return apply_changes(session, *changes);
+    }
+    return {};
+}
+
+Effects force_progression(Session& session, double now) {
+    ForcedProgression forced = force_progression_step(session);
+    using Kind = ForcedProgression::Kind;
+    switch (forced.kind) {
+    case Kind::NotRunning:
+        return box(BoxKind::Warning, "No scenario running");
+    case Kind::NoProgression:
+        return box(BoxKind::Info, "This scenario has no progression");
+    case Kind::AllApplied:
+        return box(BoxKind::Info, "All progression steps have already been applied");
+    case Kind::ApplyInterval: {
+        Effects effects = apply_due_changes(session, ApplyDueChanges{});
+        session.last_progression = now; // the interval starts again from the forced step
+        return effects;
+    }
+    case Kind::ApplyStep:
+        return apply_changes(session, forced.changes);
+    case Kind::Nothing:
+        break;
+    }
+    return {};
+}
+
+Effects bleed_control(Session& session, const std::string& method) {
+    BleedControlOutcome outcome = record_bleed_control(session, method);
+    using Kind = BleedControlOutcome::Kind;
+    if (outcome.kind == Kind::NoScenario) {
+        return box(BoxKind::Warning, "No scenario loaded");
+    }
+    if (outcome.kind == Kind::NoSites) {
+        return {Append{"\n[No bleeding sites defined in this scenario]\n"}};
+    }
+    Effects effects;
+    std::string shown_method = upper_case(method);
+    for (auto& site : outcome.controlled) {
+        effects.push_back(Append{"\n[" + shown_method + " APPLIED to " + site.location +
+                                 " - BLEEDING CONTROLLED]\n"});
+        if (site.response) {
+            effects.push_back(Speak{*site.response, Voice::Patient});
+            effects.push_back(Append{"PATIENT: " + *site.response + "\n"});
+        }
+    }
+    if (outcome.controlled.empty()) {
+        effects.push_back(
+            Append{"\n[" + shown_method + " applied - no matching uncontrolled site found]\n"});
+    }
+    if (halt_decompensation_if_controlled(session)) {
+        effects.push_back(Append{"\n[DECOMPENSATION HALTED - bleeding controlled]\n"});
+    }
+    return effects;
+}
+
+Effects decompensation_tick(Session& session, double now) {
+    DecompensationStep step = tarn::decompensation_tick(session, now);
+    Effects effects;
+    if (step.drifted) {
+        effects.push_back(RefreshMonitor{});
+        effects.push_back(Append{"\n[PATIENT CONDITION DETERIORATING - vitals drifting]\n"});
+    }
+    if (step.altered_line) {
+        effects.push_back(Speak{*step.altered_line, Voice::Patient});
+        effects.push_back(Append{"PATIENT (ALTERED): " + *step.altered_line + "\n"});
+    }
+    return effects;
+}
+
+Effects examine(const Session& session, const std::string& region) {
+    return from_plan(respond_exam_region(session.scenario, region));
+}
+
+Effects quick_response(const std::string& phrase) {
+    return from_plan(quick_patient_speak(phrase));
+}
+
+Effects announce_dispatch(const Session& session) {
+    return from_plan(speak_dispatch(session.scenario));
+}
+
+Effects announce_bystander(const Session& session) {
+    return from_plan(speak_bystander(session.scenario));
+}
+
+std::string recognised_words(const std::string& result) {
+    Json parsed = Json::parse(result);
+    const Json* words = member(parsed, "text");
+    return words != nullptr && words->is_string() ? words->get<std::string>() : "";
+}
+
+Effects heard(Session& session, const std::string& lower_cased_words, bool mic_muted,
+              const Understanding* understanding) {
+    if (lower_cased_words.empty() || mic_muted) {
+        return {};
+    }
+    Effects effects{Append{"\nHEARD: " + lower_cased_words + "\n"}};
+    if (!session.running || !session.has_scenario()) {
+        return effects;
+    }
+    try {
+        interpret(session, understand(lower_cased_words, understanding).reaction, effects);
+    } catch (const std::exception& e) {
+        effects.push_back(ConsoleLine{LISTEN_ERROR_PREFIX + std::string(e.what())});
+    }
+    return effects;
+}
+
+Effects listen_error(const std::string& what) {
+    return {ConsoleLine{LISTEN_ERROR_PREFIX + what}};
+}
+
+} // namespace tarn::op
