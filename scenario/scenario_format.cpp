@@ -62,7 +62,7 @@ const FormatKey FORMAT[] = {
     {"baseline.capnogram", K::Text | K::Null,
      "the Patient Monitor's capnogram shape: \"bronchospasm\" (or a text holding \"shark\") "
      "draws the shark fin; never on the monitor row or spoken",
-     "a number, true/false, a list or an object draws the square plateau"},
+     "anything but a text draws the square plateau"},
     {"assessment", K::Object,
      "the patient's answers, a map from assessment category to text; empty object when missing",
      "every question is refused: the console shows scenario member \"assessment\" is not an object "
