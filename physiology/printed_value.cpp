@@ -30,10 +30,10 @@ std::string plain_layout(const std::string& digits, int exponent) {
     std::string text;
     if (exponent < 0) {
         text = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    } else if (static_cast<std::size_t>(exponent) + 1 >= digits.size()) {
-        text = digits + std::string(exponent + 1 - digits.size(), '0') + ".0";
+    } else if (auto point = static_cast<std::size_t>(exponent) + 1; point >= digits.size()) {
+        text = digits + std::string(point - digits.size(), '0') + ".0";
     } else {
-        text = digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
+        text = digits.substr(0, point) + "." + digits.substr(point);
     }
     return text;
 }

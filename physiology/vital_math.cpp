@@ -16,7 +16,8 @@ bool vital_has_value(const Json* value) {
 
 namespace {
 
-using Wide = __int128;
+// A compiler extension, hence the marker that keeps -Wpedantic quiet about it.
+__extension__ typedef __int128 Wide;
 
 Wide wide_integer(const Json& value) {
     return value.is_number_unsigned() ? static_cast<Wide>(value.get<std::uint64_t>())

@@ -24,7 +24,7 @@ std::size_t utf8_prefix_length(std::string_view text, std::size_t limit) {
 std::size_t utf8_character_count(std::string_view text) {
     std::size_t count = 0;
     for (char c : text) {
-        count += is_continuation(static_cast<unsigned char>(c)) ? 0 : 1;
+        count += is_continuation(static_cast<unsigned char>(c)) ? 0u : 1u;
     }
     return count;
 }

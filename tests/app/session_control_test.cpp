@@ -70,7 +70,7 @@ TEST_F(SessionControlTest, FailedStartsShowTheirBoxAndChangeNothing) {
     ASSERT_EQ(messages_.boxes.size(), 5u);
     EXPECT_EQ(messages_.boxes[0],
               (Box{MessageKind::Warning, "Warning", "Select a scenario first"}));
-    for (int i = 1; i <= 3; ++i) {
+    for (std::size_t i = 1; i <= 3; ++i) {
         EXPECT_EQ(messages_.boxes[i].title, "Error");
         EXPECT_EQ(messages_.boxes[i].text.rfind("Could not load scenario:\n", 0), 0u)
             << messages_.boxes[i].text;

@@ -154,7 +154,8 @@ TEST_F(WindowFitTest, OverlongValuesAndTranscriptLinesStayInsideTheWindow) {
     EXPECT_GE(elided, 2);
     QPlainTextEdit* output = app_->ui().output;
     EXPECT_EQ(output->horizontalScrollBar()->maximum(), 0);
-    QTextBlock dispatch = output->document()->findBlock(output->toPlainText().indexOf("DISPATCH"));
+    QTextBlock dispatch =
+        output->document()->findBlock(static_cast<int>(output->toPlainText().indexOf("DISPATCH")));
     ASSERT_TRUE(dispatch.isValid());
     EXPECT_GT(dispatch.layout()->lineCount(), 1) << "the transcript wraps at its width";
     EXPECT_EQ(app_->ui().monitor[5]->text().toStdString(), "ECG: " + ecg);

@@ -148,7 +148,7 @@ std::vector<fs::path> case_files() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RehearsalCaseTest, ::testing::ValuesIn(case_files()),
-                         [](const auto& info) { return info.param.stem().string(); });
+                         [](const auto& test_info) { return test_info.param.stem().string(); });
 
 // The catalogue is what the drop-down list offers, which is fixed at start-up: a file
 // removed afterwards stays listed, and starting it reports the missing file.
@@ -191,12 +191,12 @@ TEST(UnwritableLogRehearsalTest, ShowsOnlyTheRecordsThatReachedAFile) {
     const test::TempFolder temp;
     const fs::path base = temp.path();
     const QByteArray saved_data_home = qgetenv("XDG_DATA_HOME");
-    struct Case {
+    struct BlockedLog {
         std::string why;
         std::function<void(const fs::path&)> block;
         bool user_folder_writable;
     };
-    std::vector<Case> cases = {
+    std::vector<BlockedLog> cases = {
         {"usage_log.txt is a folder",
          [](const fs::path& dir) { fs::create_directories(dir / "logs" / "usage_log.txt"); },
          false},

@@ -710,7 +710,7 @@ TEST_P(ShippedScenario, IsPlainAsciiText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ShippedScenario, testing::ValuesIn(SHIPPED),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& test_info) { return test_info.param; });
 
 TEST(ShippedScenarios, TheSetExercisesEveryFeatureOfTheFormat) {
     std::set<std::string> found;

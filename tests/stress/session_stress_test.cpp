@@ -108,7 +108,7 @@ TEST(SessionStressTest, WorkersListenerAndInstructorTogether) {
                                         "what's your blood pressure"};
             // About as fast as a recogniser could ever deliver, and bounded, so that
             // the GUI thread's queue of posted lines stays small.
-            for (int i = 0; i < 3000 && !done.load(); ++i) {
+            for (std::size_t i = 0; i < 3000 && !done.load(); ++i) {
                 app.handle_heard_text(utterances[i % std::size(utterances)]);
                 app.handle_final_result(i % 7 ? R"({"text": "check your pulse ox"})" : "not json");
                 utterances_handled += 2;

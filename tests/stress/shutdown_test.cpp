@@ -75,6 +75,6 @@ INSTANTIATE_TEST_SUITE_P(
                       WorkerState{"ticking", "a trauma scenario ticked every millisecond"},
                       WorkerState{"audio", "the listen worker waited for audio"},
                       WorkerState{"model", "a model load was under way"}),
-    [](const ::testing::TestParamInfo<WorkerState>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<WorkerState>& test_info) { return test_info.param.name; });
 
 } // namespace

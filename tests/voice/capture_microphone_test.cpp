@@ -372,7 +372,7 @@ TEST_F(PulseMicrophoneTest, PlayedSpeechArrivesInWholeBlocksInOrderAboutSixTimes
 
     const double seconds =
         std::chrono::duration<double>(arrivals.back().at - arrivals[1].at).count();
-    const double per_second = (arrivals.size() - 2) / seconds;
+    const double per_second = static_cast<double>(arrivals.size() - 2) / seconds;
     EXPECT_GT(per_second, 4.5);
     EXPECT_LT(per_second, 7.5);
 }

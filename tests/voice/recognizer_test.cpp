@@ -63,7 +63,7 @@ const VoskApi& fake_api() {
                                                                 : "recognizer_free ?");
         };
         a.recognizer_accept_waveform = [](VoskRecognizer*, const char* data, int length) {
-            fake->calls.push_back("accept " + std::string(data, length));
+            fake->calls.push_back("accept " + std::string(data, static_cast<std::size_t>(length)));
             const int status = fake->accept_statuses.front();
             fake->accept_statuses.erase(fake->accept_statuses.begin());
             return status;

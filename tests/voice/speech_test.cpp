@@ -203,7 +203,7 @@ protected:
     static std::size_t count(const fs::path& folder, const std::string& extension) {
         std::size_t n = 0;
         for (const auto& entry : fs::directory_iterator(folder)) {
-            n += entry.path().extension() == extension ? 1 : 0;
+            n += entry.path().extension() == extension ? 1u : 0u;
         }
         return n;
     }

@@ -74,7 +74,7 @@ std::vector<CorpusLine> corpus(const char* name) {
 }
 
 struct Measured {
-    std::size_t lines = 0;
+    int lines = 0;
     int table_right = 0;
     int both_right = 0;
     int questions = 0; // lines that expect an answer, an exam or a reading
@@ -85,7 +85,7 @@ struct Measured {
 Measured measure(const char* name) {
     Measured m;
     auto lines = corpus(name);
-    m.lines = lines.size();
+    m.lines = static_cast<int>(lines.size());
     for (const CorpusLine& line : lines) {
         m.table_right += reaction(interpret_text(line.utterance)) == line.expected;
         std::string got = both_layers(line.utterance);
@@ -110,7 +110,7 @@ Measured measure(const char* name) {
 
 TEST(Understanding, OrdinaryPhrasingsOfEveryCategoryRegionAndVital) {
     Measured m = measure("understanding_corpus.txt");
-    ASSERT_GT(m.lines, 250u);
+    ASSERT_GT(m.lines, 250);
     EXPECT_EQ(m.wrong, "");
 }
 
@@ -118,8 +118,8 @@ TEST(Understanding, OrdinaryPhrasingsOfEveryCategoryRegionAndVital) {
 // the understanding in general.
 TEST(Understanding, ASecondSetWrittenApartStaysAboveAFloor) {
     Measured m = measure("understanding_second_set.txt");
-    ASSERT_GT(m.lines, 50u);
-    EXPECT_GE(m.both_right * 100, static_cast<int>(m.lines) * 80);
+    ASSERT_GT(m.lines, 50);
+    EXPECT_GE(m.both_right * 100, m.lines * 80);
 }
 
 // Sets written by someone who never saw the rules, in plain, casual and regional speech.
@@ -128,9 +128,9 @@ TEST(Understanding, ASecondSetWrittenApartStaysAboveAFloor) {
 TEST(Understanding, HeldOutSetsStayAboveTheFloor) {
     for (const char* name : {"heldout/set_a.txt", "heldout/set_b.txt"}) {
         Measured m = measure(name);
-        ASSERT_GT(m.lines, 100u) << name;
+        ASSERT_GT(m.lines, 100) << name;
         EXPECT_GE(m.questions_right * 100, m.questions * 95) << name;
-        EXPECT_EQ(m.lines - m.questions, static_cast<std::size_t>(m.both_right - m.questions_right))
+        EXPECT_EQ(m.lines - m.questions, m.both_right - m.questions_right)
             << name << ": a statement was answered";
     }
 }
