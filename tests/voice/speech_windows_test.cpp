@@ -70,9 +70,10 @@ long handle_count() {
         ULONG_PTR reserved;
         Entry entries[1];
     };
-    constexpr auto extended_handle_information = static_cast<SYSTEM_INFORMATION_CLASS>(64);
+    // The class is passed as a plain number: this one is not in the headers' enumeration.
+    constexpr ULONG extended_handle_information = 64;
     constexpr auto length_mismatch = static_cast<NTSTATUS>(0xC0000004L);
-    using Query = NTSTATUS(WINAPI*)(SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+    using Query = NTSTATUS(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
     const auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
         GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
     if (query == nullptr) {
@@ -145,7 +146,7 @@ protected:
         std::error_code error;
         std::size_t n = 0;
         for (const auto& entry : fs::directory_iterator(records_, error)) {
-            n += entry.path().extension() == extension ? 1 : 0;
+            n += entry.path().extension() == extension ? 1u : 0u;
         }
         return n;
     }
