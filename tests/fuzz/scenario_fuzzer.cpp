@@ -2,14 +2,14 @@
 // Start, the monitor row, every announcement, every assessment category and body region,
 // the replays, both bleeding-control methods, progression and decompensation ticks at
 // several times, and forced progression. Any crash, sanitizer report or hang is a finding.
-#include "session/bleeding.h"
 #include "physiology/change_set.h"
-#include "session/decompensation.h"
 #include "physiology/monitor_row.h"
-#include "session/progression.h"
 #include "physiology/readings.h"
 #include "scenario/scenario_format.h"
 #include "scenario/scenario_reader.h"
+#include "session/bleeding.h"
+#include "session/decompensation.h"
+#include "session/progression.h"
 #include "support/console.h"
 #include "voice/interpretation.h"
 #include "voice/responses.h"
