@@ -23,7 +23,12 @@ std::uint32_t little_endian(const std::string& bytes, std::size_t at, std::size_
 }
 
 std::string read_all(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::error_code error;
+    // Windows cannot open a folder as a file and Linux can: both say so the same way.
+    std::ifstream in;
+    if (!std::filesystem::is_directory(path, error)) {
+        in.open(path, std::ios::binary);
+    }
     if (!in.is_open()) {
         throw std::runtime_error("cannot open " + path.string());
     }

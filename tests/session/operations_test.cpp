@@ -3,6 +3,8 @@
 #include "support/clock.h"
 #include "voice/understanding.h"
 
+#include <filesystem>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -74,7 +76,10 @@ TEST_F(OperationsTest, StartRefusalsShowABoxAndLeaveTheSessionAlone) {
         {"none chosen", {"", "", false, {}}, ShowBox{BoxKind::Warning, "Select a scenario first"}},
         {"no file",
          {"gone", "scenarios/gone.json", false, {}},
-         ShowBox{BoxKind::Error, "Scenario file not found:\nscenarios/gone.json"}},
+         // The path as the system writes it: backslashes on Windows.
+         ShowBox{BoxKind::Error,
+                 "Scenario file not found:\n" +
+                     std::filesystem::path("scenarios/gone.json").make_preferred().string()}},
         {"unreadable",
          {"bad", "bad.json", true, {Json(), "line 1: not JSON"}},
          ShowBox{BoxKind::Error, "Could not load scenario:\nline 1: not JSON"}},
