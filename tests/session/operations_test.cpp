@@ -4,7 +4,6 @@
 #include "voice/understanding.h"
 
 #include <filesystem>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
