@@ -318,6 +318,30 @@ const FormatKey FORMAT[] = {
      "nothing changes"},
     {"progression[].changes.*", K::Number | K::Text | K::Null, "as in progression.changes",
      "true/false, a list or an object is passed over"},
+    {"critical_actions", K::List,
+     "what the trainee must do, and by when, for the debrief; none when missing",
+     "no critical actions"},
+    {"critical_actions[]", K::Object,
+     "one action: exactly one of intervention, assessment, exam or vital names it", "passed over"},
+    {"critical_actions[].label", K::Text,
+     "the action's name in the debrief; the named key's value when missing",
+     "the named key's value"},
+    {"critical_actions[].intervention", K::Text, "an intervention's id: met when it is given",
+     "passed over, as is an empty text"},
+    {"critical_actions[].assessment", K::Text,
+     "an assessment category (\"onset\", \"allergies\"): met when the trainee first asks it",
+     "passed over, as is an empty text"},
+    {"critical_actions[].exam", K::Text,
+     "a body region (\"chest\"): met when it is first examined, spoken or from the instructor "
+     "panel",
+     "passed over, as is an empty text"},
+    {"critical_actions[].vital", K::Text,
+     "a reading (\"bp\", \"spo2\", \"bgl\"): met when it is first announced",
+     "passed over, as is an empty text"},
+    {"critical_actions[].within_seconds", K::Number,
+     "seconds after Start by which it is due; done later counts as late. Any time before End when "
+     "missing",
+     "as if missing, as is a negative number"},
 };
 
 // Keys under the second of two alternative keys have the shape of the first.

@@ -41,8 +41,16 @@ struct ApplyDueChanges {
     bool operator==(const ApplyDueChanges&) const = default;
 };
 
-using Effect =
-    std::variant<Append, Speak, ShowBox, RefreshMonitor, UsageRecord, ConsoleLine, ApplyDueChanges>;
+// Facts for the session record, with the scenario clock when they were taken (nothing
+// once End has stopped it).
+struct RecordEvents {
+    std::optional<double> seconds;
+    std::vector<Json> events;
+    bool operator==(const RecordEvents&) const = default;
+};
+
+using Effect = std::variant<Append, Speak, ShowBox, RefreshMonitor, UsageRecord, ConsoleLine,
+                            ApplyDueChanges, RecordEvents>;
 using Effects = std::vector<Effect>;
 
 // Adds a dialogue plan's steps; a failed plan adds its error as a console line, behind
@@ -53,6 +61,7 @@ std::ostream& operator<<(std::ostream& out, const RefreshMonitor& effect);
 std::ostream& operator<<(std::ostream& out, const UsageRecord& effect);
 std::ostream& operator<<(std::ostream& out, const ConsoleLine& effect);
 std::ostream& operator<<(std::ostream& out, const ApplyDueChanges& effect);
+std::ostream& operator<<(std::ostream& out, const RecordEvents& effect);
 std::ostream& operator<<(std::ostream& out, const Effect& effect);
 
 } // namespace tarn
