@@ -237,6 +237,7 @@ void TarnwickSimApp::load_scenario() {
     double now = services_.clock->now();
     carry_out(
         locked([&](Session& session) { return op::start(session, std::move(request), now); }));
+    refresh_intervention_sections(*this, root_);
 }
 
 void TarnwickSimApp::pause() {
@@ -296,6 +297,20 @@ void TarnwickSimApp::apply_bleed_control(const std::string& method) {
     carry_out(locked([&](Session& session) { return op::bleed_control(session, method); }));
 }
 
+void TarnwickSimApp::give_intervention(const std::string& id) {
+    double now = services_.clock->now();
+    carry_out(locked([&](Session& session) { return op::give(session, id, now); }));
+}
+
+std::vector<std::pair<std::string, std::string>> TarnwickSimApp::intervention_buttons() const {
+    std::lock_guard lock(session_lock_);
+    std::vector<std::pair<std::string, std::string>> buttons;
+    for (const Intervention& intervention : session_.interventions) {
+        buttons.emplace_back(intervention.id, intervention.label);
+    }
+    return buttons;
+}
+
 void TarnwickSimApp::decompensation_tick(double now) {
     post_effects(locked([now](Session& session) { return op::decompensation_tick(session, now); }));
 }
@@ -339,8 +354,9 @@ void TarnwickSimApp::handle_utterance(const std::string& raw, bool is_json) {
         std::string words = is_json ? op::recognised_words(raw) : raw;
         words = QString::fromStdString(words).toLower().toStdString();
         bool muted = mic_muted_.load();
+        double now = services_.clock->now();
         post_effects(locked([&](Session& session) {
-            return op::heard(session, words, muted, understanding_.get());
+            return op::heard(session, words, muted, understanding_.get(), now);
         }));
     } catch (const std::exception& e) {
         post_effects(op::listen_error(e.what()));

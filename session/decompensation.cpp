@@ -91,8 +91,11 @@ DecompensationStep decompensation_tick(Session& session, double now) {
     if (!session.scenario_start_time) {
         return step;
     }
+    if (session.decompensation_halted) {
+        return step;
+    }
     double elapsed = now - *session.scenario_start_time;
-    bool uncontrolled = has_uncontrolled_site(session);
+    bool uncontrolled = has_uncontrolled_site(session) || session.decompensation_forced;
 
     if (elapsed >= trigger && uncontrolled) {
         session.decomp_timer_running = true;

@@ -7,6 +7,7 @@
 #include "session/bleeding.h"
 #include "session/control_entries.h"
 #include "session/decompensation.h"
+#include "session/interventions.h"
 #include "session/progression.h"
 #include "support/ascii_case.h"
 #include "voice/understanding.h"
@@ -41,6 +42,7 @@ Effects apply_changes(Session& session, const Json& changes) {
 
 // Stops at the first failing plan, as the rest of the utterance is then lost.
 void interpret(Session& session, const Interpretation& reaction, Effects& effects) {
+    Json scratch;
     switch (reaction.kind) {
     case ReactionKind::VitalReading:
         if (reaction.readings.empty()) {
@@ -54,14 +56,16 @@ void interpret(Session& session, const Interpretation& reaction, Effects& effect
         break;
     case ReactionKind::ExamRegions:
         for (auto region : reaction.regions) {
-            if (!add_plan(effects, respond_exam_region(session.scenario, region),
+            if (!add_plan(effects,
+                          respond_exam_region(answering_document(session, scratch), region),
                           LISTEN_ERROR_PREFIX)) {
                 return;
             }
         }
         break;
     case ReactionKind::Assessment:
-        add_plan(effects, respond_assessment(session.scenario, reaction.key), LISTEN_ERROR_PREFIX);
+        add_plan(effects, respond_assessment(answering_document(session, scratch), reaction.key),
+                 LISTEN_ERROR_PREFIX);
         break;
     case ReactionKind::Nothing:
         break;
@@ -158,6 +162,8 @@ Effects progression_tick(Session& session, double now) {
     for (auto& changes : due.timeline_changes) {
         effects.push_back(ApplyDueChanges{std::move(changes)});
     }
+    Effects delayed = interventions_tick(session, now);
+    effects.insert(effects.end(), delayed.begin(), delayed.end());
     return effects;
 }
 
@@ -168,7 +174,7 @@ Effects apply_due_changes(Session& session, const ApplyDueChanges& due) {
     if (!session.has_scenario()) {
         return {};
     }
-    if (auto changes = interval_changes(session.scenario)) {
+    if (auto changes = current_interval_changes(session)) {
         return apply_changes(session, *changes);
     }
     return {};
@@ -221,6 +227,7 @@ Effects bleed_control(Session& session, const std::string& method) {
             Append{"\n[" + shown_method + " applied - no matching uncontrolled site found]\n"});
     }
     if (halt_decompensation_if_controlled(session)) {
+        session.decompensation_forced = false; // a restarted decline ends with this halt too
         effects.push_back(Append{"\n[DECOMPENSATION HALTED - bleeding controlled]\n"});
     }
     return effects;
@@ -241,7 +248,8 @@ Effects decompensation_tick(Session& session, double now) {
 }
 
 Effects examine(const Session& session, const std::string& region) {
-    return from_plan(respond_exam_region(session.scenario, region));
+    Json scratch;
+    return from_plan(respond_exam_region(answering_document(session, scratch), region));
 }
 
 Effects quick_response(const std::string& phrase) {
@@ -263,7 +271,7 @@ std::string recognised_words(const std::string& result) {
 }
 
 Effects heard(Session& session, const std::string& lower_cased_words, bool mic_muted,
-              const Understanding* understanding) {
+              const Understanding* understanding, double now) {
     if (lower_cased_words.empty() || mic_muted) {
         return {};
     }
@@ -272,6 +280,12 @@ Effects heard(Session& session, const std::string& lower_cased_words, bool mic_m
         return effects;
     }
     try {
+        if (const Intervention* given =
+                spoken_intervention(session, lower_cased_words, understanding)) {
+            auto more = give(session, given->id, now);
+            effects.insert(effects.end(), more.begin(), more.end());
+            return effects;
+        }
         interpret(session, understand(lower_cased_words, understanding).reaction, effects);
     } catch (const std::exception& e) {
         effects.push_back(ConsoleLine{LISTEN_ERROR_PREFIX + std::string(e.what())});

@@ -21,10 +21,25 @@ void Session::start(Json document, std::string name, double now) {
     applied_progression_times.clear();
     reported_faults.clear();
     measured_glucose.reset();
+    interventions.clear();
+    given_interventions.clear();
+    pending_moments.clear();
+    progression_in_use.reset();
+    progression_origin.reset();
+    decompensation_halted = false;
+    decompensation_forced = false;
+    answer_overrides.clear();
+    finding_overrides.clear();
+    InterventionsRead read = read_interventions(scenario);
+    interventions = std::move(read.interventions);
+    for (const std::string& fault : read.faults) {
+        report_fault_once(*this, fault);
+    }
 }
 
 std::optional<std::int64_t> Session::end(double now) {
     running = false;
+    pending_moments.clear(); // an ended session's delayed effects never come
     if (!scenario_start_time) {
         return std::nullopt;
     }

@@ -197,6 +197,7 @@ private:
             {"decompensation", &FormatChecker::settings},
             {"loc_changes", &FormatChecker::loc_changes},
             {"progression", &FormatChecker::progression},
+            {"interventions", &FormatChecker::interventions},
         };
         return rules;
     }
@@ -380,6 +381,76 @@ private:
     }
 
     void change_set(const Json& value, const std::string& path) { vital_map(value, path, VITAL); }
+
+    void answers(const Json& value, const std::string& path) {
+        static const Rules rules = same_rule(CATEGORIES, &FormatChecker::text);
+        fields(value, path, rules);
+    }
+
+    void text_list(const Json& value, const std::string& path) {
+        if (expect(value, LIST, path)) {
+            for (size_t i = 0; i < value.size(); ++i) {
+                text(value[i], path + "[" + std::to_string(i) + "]");
+            }
+        }
+    }
+
+    void site_ids(const Json& value, const std::string& path) {
+        if (expect(value, LIST, path)) {
+            for (size_t i = 0; i < value.size(); ++i) {
+                site_id(value[i], path + "[" + std::to_string(i) + "]");
+            }
+        }
+    }
+
+    void delayed(const Json& value, const std::string& path) {
+        static const Rules rules = {
+            {"after_seconds", &FormatChecker::number}, {"changes", &FormatChecker::change_set},
+            {"response", &FormatChecker::text},        {"answers", &FormatChecker::answers},
+            {"findings", &FormatChecker::regions},
+        };
+        if (expect(value, LIST, path)) {
+            for (size_t i = 0; i < value.size(); ++i) {
+                fields(value[i], path + "[" + std::to_string(i) + "]", rules);
+            }
+        }
+    }
+
+    // "stop", or a progression that takes over.
+    void new_progression(const Json& value, const std::string& path) {
+        if (value != "stop") {
+            progression(value, path);
+        }
+    }
+
+    void interventions(const Json& value, const std::string& path) {
+        static const Rules rules = {
+            {"id", &FormatChecker::text},
+            {"label", &FormatChecker::text},
+            {"spoken_forms", &FormatChecker::text_list},
+            {"changes", &FormatChecker::change_set},
+            {"response", &FormatChecker::text},
+            {"answers", &FormatChecker::answers},
+            {"findings", &FormatChecker::regions},
+            {"delayed", &FormatChecker::delayed},
+            {"progression", &FormatChecker::new_progression},
+            {"decompensation", &FormatChecker::text},
+            {"controls_bleeding", &FormatChecker::site_ids},
+            {"wrong", &FormatChecker::text},
+        };
+        if (!expect(value, LIST, path)) {
+            return;
+        }
+        std::set<std::string> ids;
+        for (size_t i = 0; i < value.size(); ++i) {
+            const std::string at = path + "[" + std::to_string(i) + "]";
+            fields(value[i], at, rules);
+            const std::string* id = text_member(value[i], "id");
+            if (id == nullptr || id->empty() || !ids.insert(*id).second) {
+                fail(at + ".id", "is missing, empty or repeated");
+            }
+        }
+    }
 
     std::string file_;
     std::set<std::string> vitals_;
