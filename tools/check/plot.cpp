@@ -74,14 +74,14 @@ std::vector<Panel> panels_of(const Course& course) {
         std::vector<Series> series;
     };
     const std::vector<Known> known = {
-        {"Pulse (/min)", {{"pulse", QColor(0xd3, 0x2f, 0x2f)}}},
-        {"Blood pressure (mmHg)",
+        {"Pulse\n(/min)", {{"pulse", QColor(0xd3, 0x2f, 0x2f)}}},
+        {"Blood pressure\n(mmHg)",
          {{"systolic", QColor(0x8e, 0x24, 0xaa)}, {"diastolic", QColor(0xba, 0x68, 0xc8)}}},
-        {"SpO2 (%)", {{"spo2", QColor(0x00, 0x83, 0x8f)}}},
-        {"ETCO2 (mmHg)", {{"etco2", QColor(0xef, 0x6c, 0x00)}}},
-        {"Glucose (mg/dL)", {{"bgl", QColor(0x55, 0x8b, 0x2f)}}},
-        {"Resp. rate (/min)", {{"resp_rate", QColor(0x15, 0x65, 0xc0)}}},
-        {"Temperature (F)", {{"temperature", QColor(0x6d, 0x4c, 0x41)}}},
+        {"SpO2\n(%)", {{"spo2", QColor(0x00, 0x83, 0x8f)}}},
+        {"ETCO2\n(mmHg)", {{"etco2", QColor(0xef, 0x6c, 0x00)}}},
+        {"Glucose\n(mg/dL)", {{"bgl", QColor(0x55, 0x8b, 0x2f)}}},
+        {"Resp. rate\n(/min)", {{"resp_rate", QColor(0x15, 0x65, 0xc0)}}},
+        {"Temperature\n(F)", {{"temperature", QColor(0x6d, 0x4c, 0x41)}}},
     };
     std::vector<Panel> panels;
     std::vector<std::string> shown;
@@ -282,7 +282,8 @@ private:
                 }
             }
         }
-        const double pad = std::max((high - low) * 0.12, 2.0);
+        // A flat line sits in the middle of a span that still reads as a scale.
+        const double pad = std::max({(high - low) * 0.12, std::abs(high) * 0.05, 2.0});
         return {low - pad, high + pad};
     }
 
