@@ -98,7 +98,7 @@ void require(const std::filesystem::path& path) {
 
 #ifdef TARNSIM_CONVERSATION_MODEL
 // The conversation's share of the interpolated language model, chosen by measurement
-// (README): 0.3, 0.5 and 0.8 heard the held-out questions about equally well.
+// (README): 0.3, 0.5 and 0.8 heard the held-out questions about equally well, 0.5 best.
 constexpr float CONVERSATION_WEIGHT = 0.5F;
 
 // A file of our own for the library, which reads its models from files only; removed
