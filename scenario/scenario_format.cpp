@@ -318,6 +318,15 @@ const FormatKey FORMAT[] = {
      "nothing changes"},
     {"progression[].changes.*", K::Number | K::Text | K::Null, "as in progression.changes",
      "true/false, a list or an object is passed over"},
+    {"limits", K::Object,
+     "the range each vital is kept in, a map from vital key to [lowest, highest]: every change "
+     "(progression, Force Progression, drift, the instructor's adjustments) stops at the bound; "
+     "no limits when missing",
+     "reported once on the console; no limits (null: no limits, unreported)"},
+    {"limits.*", K::List,
+     "[lowest, highest], two numbers, both included: a number the vital would take beyond them "
+     "stops at the bound it crossed; a vital holding a text is left alone",
+     "reported once on the console and passed over: that vital is unbounded"},
 };
 
 // Keys under the second of two alternative keys have the shape of the first.

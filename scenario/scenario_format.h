@@ -56,6 +56,8 @@ inline constexpr char DETERIORATING[] = "deteriorating";
 inline constexpr char INTERVAL[] = "interval";
 inline constexpr char CHANGES[] = "changes";
 inline constexpr char TIME[] = "time";
+// The range each vital is kept in.
+inline constexpr char LIMITS[] = "limits";
 } // namespace keys
 
 // Values the readers compare with.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "physiology/vital_limits.h"
 #include "physiology/vital_state.h"
 
 #include <cstdint>
@@ -29,6 +30,8 @@ struct Session {
     // The glucose value of the last reading announced since Start: the patient monitor
     // shows glucose only once it has been measured.
     std::optional<Json> measured_glucose;
+    // The scenario's `limits`, read at Start: every change of a vital stays within them.
+    VitalLimits limits;
 
     bool has_scenario() const { return scenario.is_object() && !scenario.empty(); }
 
