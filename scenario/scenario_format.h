@@ -58,6 +58,10 @@ inline constexpr char CHANGES[] = "changes";
 inline constexpr char TIME[] = "time";
 // The range each vital is kept in.
 inline constexpr char LIMITS[] = "limits";
+// Who the patient is, for the patient's voice.
+inline constexpr char PATIENT[] = "patient";
+inline constexpr char SEX[] = "sex";
+inline constexpr char AGE[] = "age";
 } // namespace keys
 
 // Values the readers compare with.

@@ -21,8 +21,9 @@ void Session::start(Json document, std::string name, double now) {
     applied_progression_times.clear();
     reported_faults.clear();
     measured_glucose.reset();
-    limits = read_vital_limits(
-        scenario, [this](const std::string& fault) { report_fault_once(*this, fault); });
+    auto report = [this](const std::string& fault) { report_fault_once(*this, fault); };
+    limits = read_vital_limits(scenario, report);
+    patient_voice = tarn::patient_voice(scenario, report);
 }
 
 std::optional<std::int64_t> Session::end(double now) {

@@ -2,6 +2,7 @@
 
 #include "physiology/vital_limits.h"
 #include "physiology/vital_state.h"
+#include "voice/patient_voice.h"
 
 #include <cstdint>
 #include <optional>
@@ -32,6 +33,8 @@ struct Session {
     std::optional<Json> measured_glucose;
     // The scenario's `limits`, read at Start: every change of a vital stays within them.
     VitalLimits limits;
+    // The patient's voice, from the scenario's `patient`, read at Start.
+    PatientVoice patient_voice = PatientVoice::Man;
 
     bool has_scenario() const { return scenario.is_object() && !scenario.empty(); }
 
