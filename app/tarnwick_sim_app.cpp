@@ -213,7 +213,9 @@ void TarnwickSimApp::open_patient_monitor() {
 
 template <typename Operation> Effects TarnwickSimApp::locked(Operation&& operation) {
     std::lock_guard lock(session_lock_);
-    return operation(session_);
+    Effects effects = operation(session_);
+    give_patient_voice(effects, session_.patient_voice);
+    return effects;
 }
 
 void TarnwickSimApp::toggle_vitals_visibility() {
@@ -329,7 +331,7 @@ void TarnwickSimApp::respond_exam_region(const std::string& region) {
 }
 
 void TarnwickSimApp::quick_patient_speak(const std::string& phrase) {
-    carry_out(op::quick_response(phrase));
+    carry_out(locked([&](Session&) { return op::quick_response(phrase); }));
 }
 
 void TarnwickSimApp::speak_dispatch() {
@@ -484,7 +486,7 @@ Session TarnwickSimApp::session_snapshot() const {
 }
 
 void TarnwickSimApp::say(const Speak& speech) const {
-    std::string role = speech.voice == Voice::Monitor ? "female" : "male";
+    std::string role(speech.voice == Voice::Monitor ? MONITOR_ROLE : patient_role(speech.patient));
     if (services_.speech != nullptr) {
         speak_through(*services_.speech, speech.text, role);
     } else {

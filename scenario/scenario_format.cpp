@@ -503,6 +503,26 @@ const FormatKey FORMAT[] = {
      "why the treatment is wrong for this patient: kept with the given intervention for the "
      "debrief, never written to the transcript",
      "reported once on the console at Start; not wrong"},
+    {"limits", K::Object,
+     "the range each vital is kept in, a map from vital key to [lowest, highest]: every change "
+     "(progression, Force Progression, drift, the instructor's adjustments) stops at the bound; "
+     "no limits when missing",
+     "reported once on the console; no limits (null: no limits, unreported)"},
+    {"limits.*", K::List,
+     "[lowest, highest], two numbers, both included: a number the vital would take beyond them "
+     "stops at the bound it crossed; a vital holding a text is left alone",
+     "reported once on the console and passed over: that vital is unbounded"},
+    {"patient", K::Object,
+     "who the patient is, which picks the patient's voice; without it the patient speaks in the "
+     "man's voice",
+     "reported once on the console; the man's voice (null: unreported)"},
+    {"patient.sex", K::Text,
+     "\"female\" speaks in a woman's voice, distinct from the monitor's; \"male\", or none, in the "
+     "man's voice",
+     "reported once on the console, as is any other text; the man's voice"},
+    {"patient.age", K::Number,
+     "age in years: under 13 the patient speaks in a child's voice, whatever the sex",
+     "reported once on the console, as is a negative age; the age is passed over"},
 };
 
 // Keys under the second of two alternative keys have the shape of the first.

@@ -69,6 +69,12 @@ inline constexpr char DELAYED[] = "delayed";
 inline constexpr char AFTER_SECONDS[] = "after_seconds";
 inline constexpr char CONTROLS_BLEEDING[] = "controls_bleeding";
 inline constexpr char WRONG[] = "wrong";
+// The range each vital is kept in.
+inline constexpr char LIMITS[] = "limits";
+// Who the patient is, for the patient's voice.
+inline constexpr char PATIENT[] = "patient";
+inline constexpr char SEX[] = "sex";
+inline constexpr char AGE[] = "age";
 } // namespace keys
 
 // Values the readers compare with.

@@ -1,5 +1,6 @@
 #include "session/decompensation.h"
 
+#include "physiology/change_set.h"
 #include "physiology/vital_math.h"
 #include "scenario/scenario_format.h"
 #include "session/bleeding.h"
@@ -47,7 +48,7 @@ void drift(Session& session, const Json& amounts) {
             report_fault_once(session, "drift on " + key + " needs a number on both sides");
             continue;
         }
-        it->second = add_numbers(it->second, amount);
+        store_vital(*it, add_numbers(it->second, amount), session.limits);
     }
 }
 

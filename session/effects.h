@@ -45,6 +45,11 @@ using Effect =
     std::variant<Append, Speak, ShowBox, RefreshMonitor, UsageRecord, ConsoleLine, ApplyDueChanges>;
 using Effects = std::vector<Effect>;
 
+// Gives every patient's line among the effects the session's patient voice. The shell
+// calls it on the effects of every operation, under the session lock, so that each kind
+// of patient's line, now and later, speaks in the scenario's voice.
+void give_patient_voice(Effects& effects, PatientVoice voice);
+
 // Adds a dialogue plan's steps; a failed plan adds its error as a console line, behind
 // `error_prefix`. Returns whether the plan succeeded.
 bool add_plan(Effects& effects, const ResponsePlan& plan, const std::string& error_prefix = {});

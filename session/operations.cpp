@@ -34,7 +34,7 @@ std::string text_or_empty(const Json& document, std::string_view key) {
 }
 
 Effects apply_changes(Session& session, const Json& changes) {
-    if (!apply_change_set(session.state, changes)) {
+    if (!apply_change_set(session.state, changes, session.limits)) {
         return {};
     }
     return {RefreshMonitor{}, Append{"\n[PATIENT CONDITION CHANGING - vitals progressed]\n"}};
@@ -136,7 +136,7 @@ Effects announce_reading(Session& session, const std::string& reading_key) {
 }
 
 Effects adjust(Session& session, const std::string& key, std::int64_t step) {
-    if (adjust_vital_value(session.state, key, step)) {
+    if (adjust_vital_value(session.state, key, step, session.limits)) {
         return {RefreshMonitor{}};
     }
     return {};

@@ -35,6 +35,9 @@ void Session::start(Json document, std::string name, double now) {
     for (const std::string& fault : read.faults) {
         report_fault_once(*this, fault);
     }
+    auto report = [this](const std::string& fault) { report_fault_once(*this, fault); };
+    limits = read_vital_limits(scenario, report);
+    patient_voice = tarn::patient_voice(scenario, report);
 }
 
 std::optional<std::int64_t> Session::end(double now) {

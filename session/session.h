@@ -1,7 +1,9 @@
 #pragma once
 
+#include "physiology/vital_limits.h"
 #include "physiology/vital_state.h"
 #include "scenario/interventions.h"
+#include "voice/patient_voice.h"
 
 #include <cstdint>
 #include <map>
@@ -47,6 +49,10 @@ struct Session {
     // The glucose value of the last reading announced since Start: the patient monitor
     // shows glucose only once it has been measured.
     std::optional<Json> measured_glucose;
+    // The scenario's `limits`, read at Start: every change of a vital stays within them.
+    VitalLimits limits;
+    // The patient's voice, from the scenario's `patient`, read at Start.
+    PatientVoice patient_voice = PatientVoice::Man;
 
     // Interventions: the scenario's list, read at Start, and what giving them changed.
     std::vector<Intervention> interventions;

@@ -154,6 +154,10 @@ const Kind OBJECT{"an object", [](const Json& v) { return v.is_object(); }};
 const Kind LIST{"a list", [](const Json& v) { return v.is_array(); }};
 const Kind VITAL{"an integer, a real, a text or null",
                  [](const Json& v) { return v.is_number() || v.is_string() || v.is_null(); }};
+const Kind RANGE{"a list of two numbers, lowest first", [](const Json& v) {
+                     return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() &&
+                            v[0].get<double>() <= v[1].get<double>();
+                 }};
 const Kind SITE_ID{"a text or a number",
                    [](const Json& v) { return v.is_string() || v.is_number(); }};
 const Kind METHOD_LIST{"a list of method texts or one text", [](const Json& v) {
@@ -198,6 +202,8 @@ private:
             {"loc_changes", &FormatChecker::loc_changes},
             {"progression", &FormatChecker::progression},
             {"interventions", &FormatChecker::interventions},
+            {"limits", &FormatChecker::limits},
+            {"patient", &FormatChecker::patient},
         };
         return rules;
     }
@@ -449,6 +455,16 @@ private:
             if (id == nullptr || id->empty() || !ids.insert(*id).second) {
                 fail(at + ".id", "is missing, empty or repeated");
             }
+    void limits(const Json& value, const std::string& path) { vital_map(value, path, RANGE); }
+
+    void patient(const Json& value, const std::string& path) {
+        static const Rules rules = {{"sex", &FormatChecker::sex}, {"age", &FormatChecker::number}};
+        fields(value, path, rules);
+    }
+
+    void sex(const Json& value, const std::string& path) {
+        if (value != "female" && value != "male") {
+            fail(path, "is neither \"female\" nor \"male\"");
         }
     }
 
