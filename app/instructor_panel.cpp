@@ -28,6 +28,39 @@ QString qt_text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+void fill_intervention_section(TarnwickSimApp& app, QWidget* holder) {
+    auto* layout = static_cast<QVBoxLayout*>(holder->layout());
+    for (QWidget* old : holder->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        delete old;
+    }
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item;
+    }
+    const auto interventions = app.intervention_buttons();
+    if (interventions.empty()) {
+        return;
+    }
+    auto* label = new QLabel("Scenario Interventions", holder);
+    label->setFont(named_font("Segoe UI", 12, true));
+    layout->addSpacing(10);
+    layout->addWidget(label, 0, Qt::AlignHCenter);
+    layout->addSpacing(10);
+    auto* buttons = new QWidget(holder);
+    auto* grid = new QGridLayout(buttons);
+    grid->setContentsMargins(5, 5, 5, 5);
+    grid->setSpacing(10);
+    layout->addWidget(buttons, 0, Qt::AlignHCenter);
+    int row = 0;
+    for (const auto& [id, text] : interventions) {
+        auto* b = new QPushButton(QString::fromStdString(text), buttons);
+        b->setToolTip(b->text());
+        b->setFixedWidth(char_width(b, 36) + 16);
+        QObject::connect(b, &QPushButton::clicked, b,
+                         [app = &app, id = id] { app->give_intervention(id); });
+        grid->addWidget(b, row++, 0);
+    }
+}
+
 class PanelBuilder {
 public:
     PanelBuilder(TarnwickSimApp& app, QWidget* content, QVBoxLayout* layout)
@@ -86,6 +119,17 @@ public:
         g->addWidget(button("Pressure Dressing Applied", 20,
                             [app = &app_] { app->apply_bleed_control("pressure dressing"); }),
                      0, 1);
+    }
+
+    // Filled from the running scenario, now and at every Start.
+    void scenario_interventions() {
+        auto* holder = new QWidget(content_);
+        holder->setObjectName("interventionSection");
+        auto* layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout_->addWidget(holder);
+        fill_intervention_section(app_, holder);
     }
 
     void rapid_trauma_exam() {
@@ -203,6 +247,7 @@ QWidget* build_instructor_panel(TarnwickSimApp& app, QWidget* main_window) {
     builder.scenario_info();
     builder.display_and_mic();
     builder.trauma_interventions();
+    builder.scenario_interventions();
     builder.rapid_trauma_exam();
     builder.adjust_vitals();
     builder.speak_vitals();
@@ -217,6 +262,14 @@ QWidget* build_instructor_panel(TarnwickSimApp& app, QWidget* main_window) {
     window_layout->addWidget(area);
     main_window->installEventFilter(new KeepAboveMainWindow(window));
     return window;
+}
+
+void refresh_intervention_sections(TarnwickSimApp& app, QWidget* main_window) {
+    for (auto* panel : main_window->findChildren<QWidget*>("instructorPanel")) {
+        if (auto* holder = panel->findChild<QWidget*>("interventionSection")) {
+            fill_intervention_section(app, holder);
+        }
+    }
 }
 
 } // namespace tarn

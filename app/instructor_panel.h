@@ -21,4 +21,8 @@ extern const std::array<PanelEntry, 5> quick_responses;
 // it closes with it, whose buttons call the application object's operations.
 QWidget* build_instructor_panel(TarnwickSimApp& app, QWidget* main_window);
 
+// Rebuilds the interventions section of every open panel for the scenario now loaded:
+// one button per intervention, in file order; nothing at all without interventions.
+void refresh_intervention_sections(TarnwickSimApp& app, QWidget* main_window);
+
 } // namespace tarn

@@ -233,6 +233,7 @@ template <typename Operation> Effects TarnwickSimApp::locked(Operation&& operati
                                     std::move(session_.record_events)});
         session_.record_events.clear();
     }
+    give_patient_voice(effects, session_.patient_voice);
     return effects;
 }
 
@@ -258,6 +259,7 @@ void TarnwickSimApp::load_scenario() {
     carry_out(
         locked([&](Session& session) { return op::start(session, std::move(request), now); }));
     update_scenario_clock();
+    refresh_intervention_sections(*this, root_);
 }
 
 void TarnwickSimApp::pause() {
@@ -320,6 +322,20 @@ void TarnwickSimApp::apply_bleed_control(const std::string& method) {
     carry_out(locked([&](Session& session) { return op::bleed_control(session, method); }));
 }
 
+void TarnwickSimApp::give_intervention(const std::string& id) {
+    double now = services_.clock->now();
+    carry_out(locked([&](Session& session) { return op::give(session, id, now); }));
+}
+
+std::vector<std::pair<std::string, std::string>> TarnwickSimApp::intervention_buttons() const {
+    std::lock_guard lock(session_lock_);
+    std::vector<std::pair<std::string, std::string>> buttons;
+    for (const Intervention& intervention : session_.interventions) {
+        buttons.emplace_back(intervention.id, intervention.label);
+    }
+    return buttons;
+}
+
 void TarnwickSimApp::decompensation_tick(double now) {
     post_effects(locked([now](Session& session) { return op::decompensation_tick(session, now); }));
 }
@@ -338,7 +354,7 @@ void TarnwickSimApp::respond_exam_region(const std::string& region) {
 }
 
 void TarnwickSimApp::quick_patient_speak(const std::string& phrase) {
-    carry_out(op::quick_response(phrase));
+    carry_out(locked([&](Session&) { return op::quick_response(phrase); }));
 }
 
 void TarnwickSimApp::speak_dispatch() {
@@ -363,8 +379,9 @@ void TarnwickSimApp::handle_utterance(const std::string& raw, bool is_json) {
         std::string words = is_json ? op::recognised_words(raw) : raw;
         words = QString::fromStdString(words).toLower().toStdString();
         bool muted = mic_muted_.load();
+        double now = services_.clock->now();
         post_effects(locked([&](Session& session) {
-            return op::heard(session, words, muted, understanding_.get());
+            return op::heard(session, words, muted, understanding_.get(), now);
         }));
     } catch (const std::exception& e) {
         post_effects(op::listen_error(e.what()));
@@ -613,7 +630,7 @@ Session TarnwickSimApp::session_snapshot() const {
 }
 
 void TarnwickSimApp::say(const Speak& speech) const {
-    std::string role = speech.voice == Voice::Monitor ? "female" : "male";
+    std::string role(speech.voice == Voice::Monitor ? MONITOR_ROLE : patient_role(speech.patient));
     if (services_.speech != nullptr) {
         speak_through(*services_.speech, speech.text, role);
     } else {

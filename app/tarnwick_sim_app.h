@@ -99,6 +99,10 @@ public:
     void apply_control();
     void force_progression();
     void apply_bleed_control(const std::string& method);
+    // Gives one of the running scenario's interventions; the ids and labels of its
+    // interventions in file order (empty without a scenario or without interventions).
+    void give_intervention(const std::string& id);
+    std::vector<std::pair<std::string, std::string>> intervention_buttons() const;
 
     // Which layer, reaction and phrase or pattern the words would get; says and changes
     // nothing.

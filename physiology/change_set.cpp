@@ -28,7 +28,11 @@ Json changed_value(const Json& current, const Json& given) {
 
 } // namespace
 
-bool apply_change_set(VitalState& state, const Json& changes) {
+void store_vital(VitalState::value_type& vital, Json value, const VitalLimits& limits) {
+    vital.second = held_within(limits, vital.first, std::move(value));
+}
+
+bool apply_change_set(VitalState& state, const Json& changes, const VitalLimits& limits) {
     if (!changes.is_object() || changes.empty()) {
         return false;
     }
@@ -37,7 +41,7 @@ bool apply_change_set(VitalState& state, const Json& changes) {
         if (it == state.end() || !can_be_vital(given)) {
             continue;
         }
-        it->second = changed_value(it->second, given);
+        store_vital(*it, changed_value(it->second, given), limits);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "physiology/readings.h"
 
+#include "physiology/change_set.h"
 #include "physiology/printed_value.h"
 #include "physiology/vital_math.h"
 
@@ -43,12 +44,13 @@ std::optional<std::string> reading_text(const VitalState& state, const std::stri
     return std::nullopt;
 }
 
-bool adjust_vital_value(VitalState& state, const std::string& key, std::int64_t step) {
+bool adjust_vital_value(VitalState& state, const std::string& key, std::int64_t step,
+                        const VitalLimits& limits) {
     auto it = state.find(key);
     if (it == state.end() || !it->second.is_number()) {
         return false;
     }
-    it->second = add_numbers(it->second, Json(step));
+    store_vital(*it, add_numbers(it->second, Json(step)), limits);
     return true;
 }
 

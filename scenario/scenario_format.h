@@ -56,11 +56,34 @@ inline constexpr char DETERIORATING[] = "deteriorating";
 inline constexpr char INTERVAL[] = "interval";
 inline constexpr char CHANGES[] = "changes";
 inline constexpr char TIME[] = "time";
+// Interventions: the top-level list, an entry's keys and those of a moment (the entry
+// itself, or one of its delayed effects). An entry also takes `id`, `changes`,
+// `progression` and `decompensation`.
+inline constexpr char INTERVENTIONS[] = "interventions";
+inline constexpr char LABEL[] = "label";
+inline constexpr char SPOKEN_FORMS[] = "spoken_forms";
+inline constexpr char RESPONSE[] = "response";
+inline constexpr char ANSWERS[] = "answers";
+inline constexpr char FINDINGS[] = "findings";
+inline constexpr char DELAYED[] = "delayed";
+inline constexpr char AFTER_SECONDS[] = "after_seconds";
+inline constexpr char CONTROLS_BLEEDING[] = "controls_bleeding";
+inline constexpr char WRONG[] = "wrong";
+// The range each vital is kept in.
+inline constexpr char LIMITS[] = "limits";
+// Who the patient is, for the patient's voice.
+inline constexpr char PATIENT[] = "patient";
+inline constexpr char SEX[] = "sex";
+inline constexpr char AGE[] = "age";
 } // namespace keys
 
 // Values the readers compare with.
 inline constexpr char TRAUMA_TYPE[] = "trauma";
 inline constexpr char UNCONTROLLED_SEVERITY[] = "uncontrolled";
+// An intervention's `progression` and `decompensation` texts.
+inline constexpr char STOP_PROGRESSION[] = "stop";
+inline constexpr char HALT_DECOMPENSATION[] = "halt";
+inline constexpr char RESTART_DECOMPENSATION[] = "restart";
 
 // The kinds of JSON value a key takes, as a set of bits.
 enum class ValueKind : unsigned {

@@ -3,6 +3,8 @@
 #include "physiology/printed_value.h"
 #include "scenario/scenario_format.h"
 
+#include <algorithm>
+
 namespace tarn {
 
 namespace {
@@ -83,6 +85,28 @@ BleedControlOutcome record_bleed_control(Session& session, const std::string& me
         outcome.controlled.push_back(std::move(controlled));
     }
     return outcome;
+}
+
+std::vector<ControlledSite> control_sites_by_id(Session& session, const std::vector<Json>& ids) {
+    std::vector<ControlledSite> controlled;
+    const Json* sites = session.has_scenario() ? bleeding_sites(session.scenario) : nullptr;
+    if (sites == nullptr) {
+        return controlled;
+    }
+    for (std::size_t i = 0; i < sites->size(); ++i) {
+        const Json& site = (*sites)[i];
+        Json id = site_id(site);
+        if (!site.is_object() || id.is_null() || session.bleeding_controlled.count(id) ||
+            std::find(ids.begin(), ids.end(), id) == ids.end()) {
+            continue;
+        }
+        session.bleeding_controlled.insert(id);
+        const std::string* response = text_member(site, keys::ON_CONTROLLED_RESPONSE);
+        controlled.push_back({site_name(site, i), response != nullptr && !response->empty()
+                                                      ? std::optional<std::string>(*response)
+                                                      : std::nullopt});
+    }
+    return controlled;
 }
 
 bool has_uncontrolled_site(Session& session) {

@@ -22,6 +22,10 @@ struct BleedControlOutcome {
 // controlled whose controlled_by accepts the method, by the site's id.
 BleedControlOutcome record_bleed_control(Session& session, const std::string& method);
 
+// Marks the sites with these ids that carry no mark yet, as a control method does.
+// Nothing without a scenario or sites.
+std::vector<ControlledSite> control_sites_by_id(Session& session, const std::vector<Json>& ids);
+
 // At least one site of severity "uncontrolled" whose id carries no mark.
 bool has_uncontrolled_site(Session& session);
 

@@ -19,7 +19,9 @@ struct ControlEntry {
 
 inline constexpr std::string_view CONTROL_PROMPT = "Select Action";
 
-inline constexpr std::array<ControlEntry, 16> CONTROL_ENTRIES = {{
+// The first sixteen are the original list; the respiratory rate and the diastolic pressure
+// follow, so that the original entries keep their places.
+inline constexpr std::array<ControlEntry, 20> CONTROL_ENTRIES = {{
     {"Increase Pulse", ControlEntry::Kind::Adjust, "pulse", 5, "Pulse"},
     {"Decrease Pulse", ControlEntry::Kind::Adjust, "pulse", -5, "Pulse"},
     {"Increase BP", ControlEntry::Kind::Adjust, "systolic", 10, "BP"},
@@ -36,6 +38,10 @@ inline constexpr std::array<ControlEntry, 16> CONTROL_ENTRIES = {{
     {"Speak SpO2", ControlEntry::Kind::Announce, "spo2", 0, "SpO2"},
     {"Speak ETCO2", ControlEntry::Kind::Announce, "etco2", 0, "ETCO2"},
     {"Speak ECG", ControlEntry::Kind::Announce, "ecg", 0, "ECG"},
+    {"Increase Resp Rate", ControlEntry::Kind::Adjust, "resp_rate", 2, "RR"},
+    {"Decrease Resp Rate", ControlEntry::Kind::Adjust, "resp_rate", -2, "RR"},
+    {"Increase Diastolic", ControlEntry::Kind::Adjust, "diastolic", 5, "DBP"},
+    {"Decrease Diastolic", ControlEntry::Kind::Adjust, "diastolic", -5, "DBP"},
 }};
 
 // The entry with exactly this text, or nullptr.

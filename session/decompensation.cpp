@@ -1,5 +1,6 @@
 #include "session/decompensation.h"
 
+#include "physiology/change_set.h"
 #include "physiology/vital_math.h"
 #include "scenario/scenario_format.h"
 #include "session/bleeding.h"
@@ -47,7 +48,7 @@ void drift(Session& session, const Json& amounts) {
             report_fault_once(session, "drift on " + key + " needs a number on both sides");
             continue;
         }
-        it->second = add_numbers(it->second, amount);
+        store_vital(*it, add_numbers(it->second, amount), session.limits);
     }
 }
 
@@ -91,8 +92,11 @@ DecompensationStep decompensation_tick(Session& session, double now) {
     if (!session.scenario_start_time) {
         return step;
     }
+    if (session.decompensation_halted) {
+        return step;
+    }
     double elapsed = now - *session.scenario_start_time;
-    bool uncontrolled = has_uncontrolled_site(session);
+    bool uncontrolled = has_uncontrolled_site(session) || session.decompensation_forced;
 
     if (elapsed >= trigger && uncontrolled) {
         session.decomp_timer_running = true;

@@ -4,6 +4,14 @@
 
 namespace tarn {
 
+void give_patient_voice(Effects& effects, PatientVoice voice) {
+    for (Effect& effect : effects) {
+        if (auto* said = std::get_if<Speak>(&effect); said && said->voice == Voice::Patient) {
+            said->patient = voice;
+        }
+    }
+}
+
 bool add_plan(Effects& effects, const ResponsePlan& plan, const std::string& error_prefix) {
     if (plan.failed()) {
         effects.push_back(ConsoleLine{error_prefix + plan.error});

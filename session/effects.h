@@ -38,6 +38,7 @@ struct ConsoleLine {
 // apply_due_changes. Without changes it is the interval progression as it stands then.
 struct ApplyDueChanges {
     std::optional<Json> changes;
+    bool from_intervention = false; // a treatment's effect rather than the course's step
     bool operator==(const ApplyDueChanges&) const = default;
 };
 
@@ -52,6 +53,11 @@ struct RecordEvents {
 using Effect = std::variant<Append, Speak, ShowBox, RefreshMonitor, UsageRecord, ConsoleLine,
                             ApplyDueChanges, RecordEvents>;
 using Effects = std::vector<Effect>;
+
+// Gives every patient's line among the effects the session's patient voice. The shell
+// calls it on the effects of every operation, under the session lock, so that each kind
+// of patient's line, now and later, speaks in the scenario's voice.
+void give_patient_voice(Effects& effects, PatientVoice voice);
 
 // Adds a dialogue plan's steps; a failed plan adds its error as a console line, behind
 // `error_prefix`. Returns whether the plan succeeded.

@@ -7,6 +7,7 @@
 #include "session/bleeding.h"
 #include "session/control_entries.h"
 #include "session/decompensation.h"
+#include "session/interventions.h"
 #include "session/progression.h"
 #include "support/ascii_case.h"
 #include "voice/understanding.h"
@@ -53,7 +54,7 @@ void note_vitals(Session& session, const VitalState& before, const char* cause) 
 
 Effects apply_changes(Session& session, const Json& changes, const char* cause) {
     const VitalState before = session.state;
-    if (!apply_change_set(session.state, changes)) {
+    if (!apply_change_set(session.state, changes, session.limits)) {
         return {};
     }
     note_vitals(session, before, cause);
@@ -67,7 +68,7 @@ Effects apply_due(Session& session, const ApplyDueChanges& due, const char* caus
     if (!session.has_scenario()) {
         return {};
     }
-    if (auto changes = interval_changes(session.scenario)) {
+    if (auto changes = current_interval_changes(session)) {
         return apply_changes(session, *changes, cause);
     }
     return {};
@@ -97,6 +98,7 @@ Json understood(const Interpretation& reaction) {
 
 // Stops at the first failing plan, as the rest of the utterance is then lost.
 void interpret(Session& session, const Interpretation& reaction, Effects& effects) {
+    Json scratch;
     switch (reaction.kind) {
     case ReactionKind::VitalReading:
         if (reaction.readings.empty()) {
@@ -111,14 +113,16 @@ void interpret(Session& session, const Interpretation& reaction, Effects& effect
     case ReactionKind::ExamRegions:
         for (auto region : reaction.regions) {
             session.note({{"event", "exam"}, {"region", std::string(region)}});
-            if (!add_plan(effects, respond_exam_region(session.scenario, region),
+            if (!add_plan(effects,
+                          respond_exam_region(answering_document(session, scratch), region),
                           LISTEN_ERROR_PREFIX)) {
                 return;
             }
         }
         break;
     case ReactionKind::Assessment:
-        add_plan(effects, respond_assessment(session.scenario, reaction.key), LISTEN_ERROR_PREFIX);
+        add_plan(effects, respond_assessment(answering_document(session, scratch), reaction.key),
+                 LISTEN_ERROR_PREFIX);
         break;
     case ReactionKind::Nothing:
         break;
@@ -202,7 +206,7 @@ Effects announce_reading(Session& session, const std::string& reading_key) {
 
 Effects adjust(Session& session, const std::string& key, std::int64_t step) {
     const VitalState before = session.state;
-    if (adjust_vital_value(session.state, key, step)) {
+    if (adjust_vital_value(session.state, key, step, session.limits)) {
         note_vitals(session, before, "adjustment");
         return {RefreshMonitor{}};
     }
@@ -229,11 +233,13 @@ Effects progression_tick(Session& session, double now) {
     for (auto& changes : due.timeline_changes) {
         effects.push_back(ApplyDueChanges{std::move(changes)});
     }
+    Effects delayed = interventions_tick(session, now);
+    effects.insert(effects.end(), delayed.begin(), delayed.end());
     return effects;
 }
 
 Effects apply_due_changes(Session& session, const ApplyDueChanges& due) {
-    return apply_due(session, due, "progression");
+    return apply_due(session, due, due.from_intervention ? "intervention" : "progression");
 }
 
 Effects force_progression(Session& session, double now) {
@@ -288,6 +294,7 @@ Effects bleed_control(Session& session, const std::string& method) {
             Append{"\n[" + shown_method + " applied - no matching uncontrolled site found]\n"});
     }
     if (halt_decompensation_if_controlled(session)) {
+        session.decompensation_forced = false; // a restarted decline ends with this halt too
         effects.push_back(Append{"\n[DECOMPENSATION HALTED - bleeding controlled]\n"});
     }
     return effects;
@@ -313,7 +320,8 @@ Effects examine(Session& session, const std::string& region) {
     if (session.has_scenario()) {
         session.note({{"event", "exam"}, {"region", region}});
     }
-    return from_plan(respond_exam_region(session.scenario, region));
+    Json scratch;
+    return from_plan(respond_exam_region(answering_document(session, scratch), region));
 }
 
 Effects quick_response(const std::string& phrase) {
@@ -335,7 +343,7 @@ std::string recognised_words(const std::string& result) {
 }
 
 Effects heard(Session& session, const std::string& lower_cased_words, bool mic_muted,
-              const Understanding* understanding) {
+              const Understanding* understanding, double now) {
     if (lower_cased_words.empty() || mic_muted) {
         return {};
     }
@@ -344,6 +352,15 @@ Effects heard(Session& session, const std::string& lower_cased_words, bool mic_m
         return effects;
     }
     try {
+        if (const Intervention* given =
+                spoken_intervention(session, lower_cased_words, understanding)) {
+            session.note({{"event", "heard"},
+                          {"text", lower_cased_words},
+                          {"understood", {{"intervention", given->id}}}});
+            auto more = give(session, given->id, now);
+            effects.insert(effects.end(), more.begin(), more.end());
+            return effects;
+        }
         const Understood result = understand(lower_cased_words, understanding);
         session.note({{"event", "heard"},
                       {"text", lower_cased_words},

@@ -52,6 +52,12 @@ Effects force_progression(Session& session, double now);
 Effects bleed_control(Session& session, const std::string& method);
 Effects decompensation_tick(Session& session, double now);
 
+// Interventions. give: the instructor's button, the rehearsal console or a spoken form;
+// refused unless a scenario runs; a second time it writes its line and changes nothing.
+// interventions_tick: the delayed effects that fell due, on the progression worker.
+Effects give(Session& session, const std::string& id, double now);
+Effects interventions_tick(Session& session, double now);
+
 // The instructor panel's examination, quick responses and announcements. A scenario
 // member of the wrong kind gives a console line and nothing else.
 Effects examine(Session& session, const std::string& region);
@@ -61,10 +67,11 @@ Effects announce_bystander(const Session& session);
 
 // The listen worker. recognised_words takes the recogniser's final result (JSON with a
 // "text" member) and throws when it is not JSON; heard takes the words lower-cased. An
-// error ends the utterance with a console line behind "LISTEN LOOP ERROR: ".
+// error ends the utterance with a console line behind "LISTEN LOOP ERROR: ". Words that
+// hold an intervention's spoken form give it (at `now`) and are not taken as a question.
 std::string recognised_words(const std::string& result);
 Effects heard(Session& session, const std::string& lower_cased_words, bool mic_muted,
-              const Understanding* understanding);
+              const Understanding* understanding, double now);
 Effects listen_error(const std::string& what);
 
 } // namespace op

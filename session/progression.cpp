@@ -41,7 +41,7 @@ void interval_tick(Session& session, const Json& progression, double now, Progre
 }
 
 void timeline_tick(Session& session, const Json& steps, double now, ProgressionDue& due) {
-    double elapsed = now - *session.scenario_start_time;
+    double elapsed = now - session.progression_origin.value_or(*session.scenario_start_time);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         auto position = static_cast<std::int64_t>(i);
         if (session.applied_progression_times.count(position)) {
@@ -76,7 +76,7 @@ ProgressionDue progression_tick(Session& session, double now) {
     if (type != nullptr && *type == TRAUMA_TYPE) {
         return due;
     }
-    const Json* progression = member(session.scenario, keys::PROGRESSION);
+    const Json* progression = current_progression(session);
     if (progression == nullptr || is_empty(*progression)) {
         return due;
     }
@@ -86,6 +86,21 @@ ProgressionDue progression_tick(Session& session, double now) {
         timeline_tick(session, *progression, now, due);
     }
     return due;
+}
+
+const Json* current_progression(const Session& session) {
+    if (session.progression_in_use) {
+        return session.progression_in_use->is_null() ? nullptr : &*session.progression_in_use;
+    }
+    return member(session.scenario, keys::PROGRESSION);
+}
+
+std::optional<Json> current_interval_changes(const Session& session) {
+    const Json* progression = current_progression(session);
+    if (progression == nullptr || !progression->is_object() || is_empty(*progression)) {
+        return std::nullopt;
+    }
+    return changes_of(*progression);
 }
 
 std::optional<Json> interval_changes(const Json& document) {
@@ -101,7 +116,7 @@ ForcedProgression force_progression_step(Session& session) {
     if (!session.running || !session.has_scenario()) {
         return {Kind::NotRunning, {}};
     }
-    const Json* progression = member(session.scenario, keys::PROGRESSION);
+    const Json* progression = current_progression(session);
     if (progression == nullptr || is_empty(*progression)) {
         return {Kind::NoProgression, {}};
     }

@@ -21,6 +21,11 @@ ProgressionDue progression_tick(Session& session, double now);
 // The interval progression's change set, or nothing when the document has none.
 std::optional<Json> interval_changes(const Json& document);
 
+// The progression the session follows: the scenario's, unless an intervention stopped
+// (nullptr) or replaced it.
+const Json* current_progression(const Session& session);
+std::optional<Json> current_interval_changes(const Session& session);
+
 // What the instructor's "Force Progression" does.
 struct ForcedProgression {
     enum class Kind { NotRunning, NoProgression, AllApplied, ApplyInterval, ApplyStep, Nothing };

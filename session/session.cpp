@@ -22,10 +22,28 @@ void Session::start(Json document, std::string name, double now) {
     reported_faults.clear();
     measured_glucose.reset();
     paused_at.reset();
+    interventions.clear();
+    given_interventions.clear();
+    pending_moments.clear();
+    progression_in_use.reset();
+    progression_origin.reset();
+    decompensation_halted = false;
+    decompensation_forced = false;
+    answer_overrides.clear();
+    finding_overrides.clear();
+    InterventionsRead read = read_interventions(scenario);
+    interventions = std::move(read.interventions);
+    for (const std::string& fault : read.faults) {
+        report_fault_once(*this, fault);
+    }
+    auto report = [this](const std::string& fault) { report_fault_once(*this, fault); };
+    limits = read_vital_limits(scenario, report);
+    patient_voice = tarn::patient_voice(scenario, report);
 }
 
 std::optional<std::int64_t> Session::end(double now) {
     running = false;
+    pending_moments.clear(); // an ended session's delayed effects never come
     if (!scenario_start_time) {
         return std::nullopt;
     }

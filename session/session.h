@@ -1,14 +1,33 @@
 #pragma once
 
+#include "physiology/vital_limits.h"
 #include "physiology/vital_state.h"
+#include "scenario/interventions.h"
+#include "voice/patient_voice.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace tarn {
+
+// One intervention as given.
+struct GivenIntervention {
+    std::string id;
+    std::string label;
+    double seconds = 0.0; // after Start
+    bool repeat = false;  // given before: changed nothing
+    std::optional<std::string> wrong;
+};
+
+// A delayed effect of an intervention given, due at a time on the monotonic clock.
+struct PendingMoment {
+    double due = 0.0;
+    InterventionMoment moment;
+};
 
 // Everything a running exercise changes, guarded by the application's session lock.
 // Times are seconds on the monotonic clock.
@@ -34,6 +53,23 @@ struct Session {
     std::optional<double> paused_at;
     // Facts for the session record, oldest first, until the shell takes them.
     std::vector<Json> record_events;
+    // The scenario's `limits`, read at Start: every change of a vital stays within them.
+    VitalLimits limits;
+    // The patient's voice, from the scenario's `patient`, read at Start.
+    PatientVoice patient_voice = PatientVoice::Man;
+
+    // Interventions: the scenario's list, read at Start, and what giving them changed.
+    std::vector<Intervention> interventions;
+    std::vector<GivenIntervention> given_interventions; // in order, kept for the debrief
+    std::vector<PendingMoment> pending_moments;         // delayed effects still to come
+    // The progression in use once an intervention stopped (null) or replaced it; a
+    // replacing timeline counts its times from progression_origin.
+    std::optional<Json> progression_in_use;
+    std::optional<double> progression_origin;
+    bool decompensation_halted = false; // by an intervention, until one restarts it
+    bool decompensation_forced = false; // restarted: drifts whether or not bleeding is controlled
+    std::map<std::string, std::string> answer_overrides;  // category -> answer
+    std::map<std::string, std::string> finding_overrides; // body region -> finding
 
     bool has_scenario() const { return scenario.is_object() && !scenario.empty(); }
 

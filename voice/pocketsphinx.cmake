@@ -28,6 +28,29 @@ if(_pocketsphinx_found)
     set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/pocketsphinx_recognizer.cpp APPEND PROPERTY
         COMPILE_DEFINITIONS "TARNSIM_POCKETSPHINX_MODEL_DIR=\"${POCKETSPHINX_MODEL_DIR}/en-us\"")
     set(TARNSIM_WITH_POCKETSPHINX ON CACHE INTERNAL "PocketSphinx fallback built")
+
+    # The language model of the conversation, generated from the trigger table and the
+    # understanding file, biases the general one toward what trainees ask.
+    find_package(Python3 QUIET COMPONENTS Interpreter)
+    if(Python3_Interpreter_FOUND)
+        set(_conversation_model ${CMAKE_CURRENT_BINARY_DIR}/conversation_model.cpp)
+        add_custom_command(OUTPUT ${_conversation_model}
+            COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/make_conversation_lm.py
+                ${CMAKE_CURRENT_LIST_DIR}/triggers.cpp
+                ${PROJECT_SOURCE_DIR}/resources/understanding/understanding.json
+                ${POCKETSPHINX_MODEL_DIR}/en-us/cmudict-en-us.dict --cpp ${_conversation_model}
+            DEPENDS ${CMAKE_CURRENT_LIST_DIR}/make_conversation_lm.py
+                ${CMAKE_CURRENT_LIST_DIR}/triggers.cpp
+                ${PROJECT_SOURCE_DIR}/resources/understanding/understanding.json
+            COMMENT "Generating the conversation's language model" VERBATIM)
+        target_sources(tarn_voice PRIVATE ${_conversation_model}
+            ${CMAKE_CURRENT_LIST_DIR}/conversation_model.h)
+        set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/pocketsphinx_recognizer.cpp APPEND PROPERTY
+            COMPILE_DEFINITIONS TARNSIM_CONVERSATION_MODEL=1)
+    else()
+        message(STATUS "python3 not found: the fallback recogniser is built without the "
+                       "conversation's language model")
+    endif()
 else()
     target_sources(tarn_voice PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pocketsphinx_unavailable.cpp)
     set(TARNSIM_WITH_POCKETSPHINX OFF CACHE INTERNAL "PocketSphinx fallback built")

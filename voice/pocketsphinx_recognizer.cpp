@@ -2,17 +2,23 @@
 
 #include "support/console.h"
 #include "voice/audio_queue.h"
+#include "voice/conversation_model.h"
 #include "voice/downsampler.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
+#include <sphinxbase/ngram_model.h>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace tarn {
@@ -90,16 +96,113 @@ void require(const std::filesystem::path& path) {
     }
 }
 
+#ifdef TARNSIM_CONVERSATION_MODEL
+// The conversation's share of the interpolated language model, chosen by measurement
+// (README): 0.3, 0.5 and 0.8 heard the held-out questions about equally well, 0.5 best.
+constexpr float CONVERSATION_WEIGHT = 0.5F;
+
+// A file of our own for the library, which reads its models from files only; removed
+// with the object.
+class TempFile {
+public:
+    explicit TempFile(std::string_view contents) {
+        path_ = (std::filesystem::temp_directory_path() / "tarnsim-sphinx-XXXXXX").string();
+        const int descriptor = mkstemp(path_.data());
+        if (descriptor < 0) {
+            throw std::runtime_error("cannot write a temporary file for the recogniser");
+        }
+        close(descriptor);
+        std::ofstream out(path_, std::ios::binary);
+        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+        if (!out.flush()) {
+            std::filesystem::remove(path_);
+            throw std::runtime_error("cannot write a temporary file for the recogniser");
+        }
+    }
+    ~TempFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const char* path() const { return path_.c_str(); }
+
+private:
+    std::string path_;
+};
+
+// The system's dictionary with the conversation's spoken abbreviations added. Words are
+// added before the decoder is built, never to a loaded model: the library's binary
+// general model cannot score a word added to it later.
+std::string conversation_dictionary(const std::filesystem::path& system_dictionary) {
+    std::ifstream in(system_dictionary, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        throw std::runtime_error("cannot read " + system_dictionary.string());
+    }
+    if (!text.empty() && text.back() != '\n') {
+        text += '\n';
+    }
+    for (const ExtraWord& word : conversation_words()) {
+        if (text.find("\n" + std::string(word.word) + " ") == std::string::npos) {
+            text += std::string(word.word) + " " + word.phones + "\n";
+        }
+    }
+    return text;
+}
+
+// The conversation's model, interpolated with the general one, so that words outside the
+// conversation are still heard.
+void bias_toward_conversation(cmd_ln_t* config, ps_decoder_t* decoder) {
+    ngram_model_t* general = ps_get_lm(decoder, "_default");
+    if (general == nullptr) {
+        throw std::runtime_error("the general language model is missing");
+    }
+    ngram_model_t* models[] = {ngram_model_retain(general), nullptr};
+    {
+        const TempFile arpa(conversation_arpa());
+        models[1] = ngram_model_read(config, arpa.path(), NGRAM_ARPA, ps_get_logmath(decoder));
+    }
+    if (models[1] == nullptr) {
+        ngram_model_free(models[0]);
+        throw std::runtime_error("cannot read the conversation's language model");
+    }
+    char general_name[] = "general";
+    char conversation_name[] = "conversation";
+    char* names[] = {general_name, conversation_name};
+    const float32 weights[] = {1.0F - CONVERSATION_WEIGHT, CONVERSATION_WEIGHT};
+    ngram_model_t* set = ngram_model_set_init(config, models, names, weights, 2);
+    if (set == nullptr) {
+        ngram_model_free(models[0]);
+        ngram_model_free(models[1]);
+        throw std::runtime_error("cannot combine the language models");
+    }
+    const int added = ps_set_lm(decoder, "conversation", set);
+    ngram_model_free(set);
+    if (added < 0 || ps_set_search(decoder, "conversation") < 0) {
+        throw std::runtime_error("cannot search with the conversation's language model");
+    }
+}
+#endif
+
 std::unique_ptr<Recognizer> load(const PocketSphinxModel& model) {
     require(model.acoustic_model);
     require(model.language_model);
     require(model.dictionary);
     // The library's own log would fill the console with its settings.
     err_set_logfp(nullptr);
+#ifdef TARNSIM_CONVERSATION_MODEL
+    const TempFile dictionary(conversation_dictionary(model.dictionary));
+    const char* dictionary_path = dictionary.path();
+#else
+    const char* dictionary_path = model.dictionary.c_str();
+#endif
+    const std::string end_silence_frames = std::to_string(POCKETSPHINX_END_SILENCE_MS / 10);
     cmd_ln_t* config =
         cmd_ln_init(nullptr, ps_args(), 1, "-hmm", model.acoustic_model.c_str(), "-lm",
-                    model.language_model.c_str(), "-dict", model.dictionary.c_str(), "-samprate",
-                    std::to_string(MODEL_RATE).c_str(), "-logfn", "/dev/null", nullptr);
+                    model.language_model.c_str(), "-dict", dictionary_path, "-samprate",
+                    std::to_string(MODEL_RATE).c_str(), "-vad_postspeech",
+                    end_silence_frames.c_str(), "-logfn", "/dev/null", nullptr);
     if (config == nullptr) {
         throw std::runtime_error("the library refused its settings");
     }
@@ -109,6 +212,9 @@ std::unique_ptr<Recognizer> load(const PocketSphinxModel& model) {
         throw std::runtime_error("cannot load the model in " + model.acoustic_model.string());
     }
     auto recognizer = std::make_unique<PocketSphinxRecognizer>(config, decoder);
+#ifdef TARNSIM_CONVERSATION_MODEL
+    bias_toward_conversation(config, decoder);
+#endif
     recognizer->start();
     return recognizer;
 }

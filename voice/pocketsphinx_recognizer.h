@@ -13,6 +13,9 @@ namespace tarn {
 // results have the same JSON form as Vosk's. Not built on Windows, nor where the library
 // is missing.
 
+// The silence after speech that ends an utterance.
+inline constexpr int POCKETSPHINX_END_SILENCE_MS = 500;
+
 struct PocketSphinxModel {
     std::filesystem::path acoustic_model; // folder
     std::filesystem::path language_model; // .lm or .lm.bin

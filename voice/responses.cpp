@@ -174,7 +174,8 @@ ResponsePlan speak_bystander(const Json& scenario) {
 }
 
 std::ostream& operator<<(std::ostream& out, const Speak& step) {
-    return out << "speak " << (step.voice == Voice::Patient ? "patient " : "monitor ")
+    return out << "speak "
+               << (step.voice == Voice::Patient ? patient_role(step.patient) : MONITOR_ROLE) << " "
                << quoted(step.text);
 }
 

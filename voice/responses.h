@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scenario/value_words.h"
+#include "voice/patient_voice.h"
 
 #include <iosfwd>
 #include <string>
@@ -27,6 +28,8 @@ enum class BoxKind { Warning, Error, Info };
 struct Speak {
     std::string text;
     Voice voice;
+    // Whose voice a patient's line is said in: the session sets it from the scenario.
+    PatientVoice patient = PatientVoice::Man;
     bool operator==(const Speak&) const = default;
 };
 

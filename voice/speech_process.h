@@ -1,5 +1,6 @@
 #pragma once
 
+#include "voice/patient_voice.h"
 #include "voice/speech.h"
 
 #include <string>
@@ -18,8 +19,11 @@ struct SynthesizerVoice {
 };
 
 struct SynthesizerCommand {
-    SynthesizerVoice male;
-    SynthesizerVoice female;
+    SynthesizerVoice male;   // the patient, as a man
+    SynthesizerVoice female; // the monitor
+    // The patient as a woman, distinct from the monitor, and as a child.
+    SynthesizerVoice patient_female = {};
+    SynthesizerVoice patient_child = {};
 };
 
 // The installed synthesizer of this platform, with its male and female voice.
@@ -39,7 +43,13 @@ private:
 
 inline const SynthesizerVoice& voice_for_role(const SynthesizerCommand& command,
                                               std::string_view role) {
-    return role == "female" ? command.female : command.male;
+    if (role == MONITOR_ROLE) {
+        return command.female;
+    }
+    if (role == PATIENT_FEMALE_ROLE) {
+        return command.patient_female;
+    }
+    return role == PATIENT_CHILD_ROLE ? command.patient_child : command.male;
 }
 
 // What the child reads: the voice's prefix, then the text without its double quotes.

@@ -153,9 +153,18 @@ pid_t spawn_child(const SynthesizerVoice& voice, int input_fd) {
 SynthesizerCommand default_synthesizer_command() {
     // flite's CMU voices sound far more natural than espeak-ng's formant voices and start
     // within about 70 ms. Without a file argument flite reads its text from standard input
-    // and plays it on the default audio output.
+    // and plays it on the default audio output. flite has one female voice, so the patient
+    // as a woman is slt raised from about 167 Hz to about 211 Hz and spoken 15 % slower,
+    // and a child slt raised to about 286 Hz.
     return {.male = {.program = "flite", .arguments = {"-voice", "rms"}, .input_prefix = {}},
-            .female = {.program = "flite", .arguments = {"-voice", "slt"}, .input_prefix = {}}};
+            .female = {.program = "flite", .arguments = {"-voice", "slt"}, .input_prefix = {}},
+            .patient_female = {.program = "flite",
+                               .arguments = {"-voice", "slt", "--setf", "int_f0_target_mean=215",
+                                             "--setf", "duration_stretch=1.15"},
+                               .input_prefix = {}},
+            .patient_child = {.program = "flite",
+                              .arguments = {"-voice", "slt", "--setf", "int_f0_target_mean=295"},
+                              .input_prefix = {}}};
 }
 
 void ProcessSpeechBackend::say(const std::string& text, const std::string& role) {

@@ -15,19 +15,32 @@ namespace tarn {
 namespace {
 
 // The speech child's fixed script. The voice name (first line) and the text (the rest)
-// arrive as UTF-8 on its standard input, so nothing in them is ever read as script.
+// arrive as UTF-8 on its standard input, so nothing in them is ever read as script. A
+// voice line "name<TAB>pitch<TAB>rate" speaks through SSML prosody; every part of the
+// SSML is escaped as XML, and should the synthesizer refuse it the text is said plainly.
 constexpr std::string_view speech_script =
     "$ErrorActionPreference = 'Stop'\n"
     "Add-Type -AssemblyName System.Speech\n"
     "$utf8 = New-Object System.Text.UTF8Encoding -ArgumentList $false\n"
     "$reader = New-Object System.IO.StreamReader -ArgumentList "
     "([Console]::OpenStandardInput()), $utf8\n"
-    "$voice = $reader.ReadLine()\n"
+    "$line = $reader.ReadLine().Split([char]9)\n"
+    "$voice = $line[0]\n"
     "$text = $reader.ReadToEnd()\n"
     "$synth = New-Object System.Speech.Synthesis.SpeechSynthesizer\n"
     "try { $synth.SelectVoice($voice) } catch { }\n"
     "$synth.SetOutputToDefaultAudioDevice()\n"
-    "$synth.Speak($text)\n"
+    "if ($line.Count -eq 3) {\n"
+    "  $x = [System.Security.SecurityElement]\n"
+    "  $said = $x::Escape(($text -replace '[\\x00-\\x08\\x0B\\x0C\\x0E-\\x1F]', ' '))\n"
+    "  $ssml = \"<speak version='1.0' xmlns='http://www.w3.org/2001/10/synthesis' \" +\n"
+    "    \"xml:lang='en-US'><voice name='\" + $x::Escape($voice) + \"'><prosody pitch='\" +\n"
+    "    $x::Escape($line[1]) + \"' rate='\" + $x::Escape($line[2]) + \"'>\" + $said +\n"
+    "    '</prosody></voice></speak>'\n"
+    "  try { $synth.SpeakSsml($ssml) } catch { $synth.Speak($text) }\n"
+    "} else {\n"
+    "  $synth.Speak($text)\n"
+    "}\n"
     "$synth.Dispose()\n";
 
 std::string base64(std::string_view bytes) {
@@ -263,7 +276,15 @@ SynthesizerCommand default_synthesizer_command() {
                      .input_prefix = "Microsoft David Desktop\n"},
             .female = {.program = "powershell.exe",
                        .arguments = arguments,
-                       .input_prefix = "Microsoft Zira Desktop\n"}};
+                       .input_prefix = "Microsoft Zira Desktop\n"},
+            // Zira is the only female voice installed everywhere: the patient as a woman
+            // speaks higher and slower than the monitor, a child higher still.
+            .patient_female = {.program = "powershell.exe",
+                               .arguments = arguments,
+                               .input_prefix = "Microsoft Zira Desktop\thigh\tslow\n"},
+            .patient_child = {.program = "powershell.exe",
+                              .arguments = arguments,
+                              .input_prefix = "Microsoft Zira Desktop\tx-high\tmedium\n"}};
 }
 
 void ProcessSpeechBackend::say(const std::string& text, const std::string& role) {

@@ -94,6 +94,10 @@ TEST_F(InstructorPanelTest, SectionsAndButtonsStandInTheirOrderAndPlaces) {
         {"- SpO2", 3, 1},
         {"+ ETCO2", 4, 0},
         {"- ETCO2", 4, 1},
+        {"+ RR", 5, 0},
+        {"- RR", 5, 1},
+        {"+ DBP", 6, 0},
+        {"- DBP", 6, 1},
         {"Pulse", 0, 0},
         {"BP", 0, 1},
         {"BGL", 1, 0},
@@ -113,8 +117,8 @@ TEST_F(InstructorPanelTest, SectionsAndButtonsStandInTheirOrderAndPlaces) {
     }
     QPushButton* force = find_button(panel, "Force Progression");
     ASSERT_NE(force, nullptr);
-    EXPECT_GT(grid_position(force).first, grid_position(find_button(panel, "- ETCO2")).first);
-    EXPECT_EQ(panel->findChildren<QPushButton*>().size(), 38);
+    EXPECT_GT(grid_position(force).first, grid_position(find_button(panel, "- DBP")).first);
+    EXPECT_EQ(panel->findChildren<QPushButton*>().size(), 42);
     delete panel;
 }
 
@@ -155,6 +159,8 @@ TEST_F(InstructorPanelTest, EachButtonCallsItsOperationWithItsArgument) {
         {"- SpO2", {}, {}, "spo2", 95},
         {"+ ETCO2", {}, {}, "etco2", 36},
         {"- ETCO2", {}, {}, "etco2", 35},
+        {"+ DBP", {}, {}, "diastolic", 85},
+        {"- DBP", {}, {}, "diastolic", 80},
         {"Force Progression",
          {"\n[PATIENT CONDITION CHANGING - vitals progressed]\n"},
          {},
@@ -230,6 +236,51 @@ TEST_F(InstructorPanelTest, WheelOverAPanelScrollsThatPanelOnly) {
     EXPECT_EQ(area->verticalScrollBar()->value(),
               std::min(2 * step, area->verticalScrollBar()->maximum()));
     EXPECT_EQ(app_->ui().scroll->verticalScrollBar()->value(), 0);
+}
+
+QStringList headings_of(QWidget* panel) {
+    QStringList headings;
+    for (auto* label : panel->findChildren<QLabel*>()) {
+        headings << label->text();
+    }
+    return headings;
+}
+
+// The section follows the running scenario: built with the panel, rebuilt at every Start,
+// absent for a scenario without interventions.
+TEST_F(InstructorPanelTest, InterventionButtonsFollowTheRunningScenario) {
+    write_scenario("fall", SCENARIO);
+    write_scenario("chest", R"({"baseline": {"pulse": 50},
+        "interventions": [{"id": "o2", "label": "Oxygen", "delayed": [{"changes": {"pulse": 1}}]},
+                          {"id": "asa", "label": "Aspirin 324 mg", "response": "Okay."}]})");
+    make_app();
+    QWidget* panel = build_instructor_panel(*app_, window_.get());
+    const QStringList fixed = headings_of(panel);
+    start("chest");
+    QStringList with = fixed;
+    with.insert(3, "Scenario Interventions");
+    EXPECT_EQ(headings_of(panel), with);
+    QPushButton* oxygen = find_button(panel, "Oxygen");
+    QPushButton* aspirin = find_button(panel, "Aspirin 324 mg");
+    ASSERT_NE(oxygen, nullptr);
+    ASSERT_NE(aspirin, nullptr);
+    EXPECT_LT(grid_position(oxygen).first, grid_position(aspirin).first) << "file order";
+    QWidget* second = build_instructor_panel(*app_, window_.get());
+    EXPECT_NE(find_button(second, "Oxygen"), nullptr) << "a panel opened later has them too";
+
+    transcript_.clear();
+    speech_.spoken.clear();
+    aspirin->click();
+    EXPECT_EQ(transcript_,
+              (std::vector<std::string>{"\nINTERVENTION: Aspirin 324 mg\n", "PATIENT: Okay.\n"}));
+    EXPECT_EQ(speech_.spoken, (std::vector<Spoken>{{"Okay.", "male"}}));
+
+    start("fall");
+    EXPECT_EQ(headings_of(panel), fixed);
+    EXPECT_EQ(find_button(panel, "Oxygen"), nullptr);
+    EXPECT_EQ(find_button(second, "Oxygen"), nullptr);
+    delete second;
+    delete panel;
 }
 
 class RaiseRecorder : public QObject {

@@ -62,9 +62,11 @@ TEST_F(MainWindowTest, ElementsStandTopToBottomWithTheirTexts) {
     EXPECT_EQ(ui.scenario_combo->currentIndex(), -1);
     EXPECT_FALSE(ui.scenario_combo->isEditable());
     EXPECT_FALSE(ui.control_combo->isEditable());
-    EXPECT_EQ(ui.control_combo->count(), 16);
+    EXPECT_EQ(ui.control_combo->count(), 20);
     EXPECT_EQ(app_->control_var(), "Select Action");
     EXPECT_EQ(ui.control_combo->itemText(15), "Speak ECG");
+    EXPECT_EQ(ui.control_combo->itemText(16), "Increase Resp Rate");
+    EXPECT_EQ(ui.control_combo->itemText(19), "Decrease Diastolic");
     // Centred: the Start/Pause/End row's middle is the content's middle.
     int middle = ui.content->width() / 2;
     EXPECT_NEAR(ui.pause_btn->mapTo(ui.content, ui.pause_btn->rect().center()).x(), middle, 2);

@@ -1,9 +1,9 @@
 // Every value of two full scenarios, one at a time, replaced by a value of each other kind
 // (null, number, text, list, object, true), and the whole exercise run on it through the
 // application object: Start, the monitor row, every question, body region and replay, the
-// Vitals Control actions, bleeding control, forced progression and the timed workers. A
-// wrong kind may cost its value, never the session: nothing throws, Start still starts, and
-// the program still answers afterwards.
+// Vitals Control actions, bleeding control, forced progression, interventions and the timed
+// workers. A wrong kind may cost its value, never the session: nothing throws, Start still
+// starts, and the program still answers afterwards.
 #include "app_fixture.h"
 #include "support/console.h"
 #include "voice/triggers.h"
@@ -27,7 +27,14 @@ const char* const MEDICAL = R"({
   "pain_response": {"chest": "Ow.", "head": "Fine."},
   "wounds_by_region": {"chest": "Bruise.", "extremities": {"right_leg": "Scrape."}},
   "bystander": {"name": "Wife", "info": "He collapsed."},
-  "progression": {"interval": 2, "changes": {"pulse": "+5", "systolic": -4, "ecg": "VT"}}
+  "progression": {"interval": 2, "changes": {"pulse": "+5", "systolic": -4, "ecg": "VT"}},
+  "interventions": [
+    {"id": "asa", "label": "Aspirin", "spoken_forms": ["i'm giving you aspirin"],
+     "changes": {"pulse": -2}, "response": "Okay.", "answers": {"time": "Better."},
+     "findings": {"chest": "Clear."}, "wrong": "Because.",
+     "delayed": [{"after_seconds": 1, "changes": {"systolic": "+4"}, "response": "Better."}],
+     "progression": [{"time": 1, "changes": {"pulse": 1}}]},
+    {"id": "stop", "progression": "stop"}]
 })";
 
 const char* const TRAUMA = R"({
@@ -42,7 +49,9 @@ const char* const TRAUMA = R"({
   "decompensation": {"enabled": false},
   "loc_changes": {"deteriorate_after_seconds": 2,
                   "stages": {"deteriorating": "So tired.", "unresponsive": ""}},
-  "progression": [{"time": 0, "changes": {"pulse": 1}}, {"time": 3, "changes": {"bgl": "-10"}}]
+  "progression": [{"time": 0, "changes": {"pulse": 1}}, {"time": 3, "changes": {"bgl": "-10"}}],
+  "interventions": [{"id": "binder", "controls_bleeding": ["thigh", 2], "decompensation": "halt"},
+                    {"id": "again", "decompensation": "restart"}]
 })";
 
 const Json REPLACEMENTS[] = {nullptr, 7, "text", Json::array({1, "a"}), Json{{"k", 1}}, true};
@@ -88,6 +97,10 @@ protected:
             app_->apply_control();
         }
         app_->force_progression();
+        for (const auto& [id, label] : app_->intervention_buttons()) {
+            app_->give_intervention(id);
+        }
+        app_->handle_heard_text("i'm giving you aspirin");
         for (double seconds : {0.0, 1.0, 2.0, 3.0, 5.0, 130.0}) {
             app_->run_worker_ticks(clock_.now() + seconds);
             QCoreApplication::processEvents();

@@ -44,11 +44,11 @@ void run_clock(tarn::Session& session) {
         auto due = tarn::progression_tick(session, now);
         if (due.apply_interval) {
             if (auto changes = tarn::interval_changes(session.scenario)) {
-                tarn::apply_change_set(session.state, *changes);
+                tarn::apply_change_set(session.state, *changes, session.limits);
             }
         }
         for (const auto& changes : due.timeline_changes) {
-            tarn::apply_change_set(session.state, changes);
+            tarn::apply_change_set(session.state, changes, session.limits);
         }
         (void)tarn::decompensation_tick(session, now);
     }
@@ -73,6 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* key : {"pulse", "bp", "bgl", "spo2", "etco2", "ecg"}) {
         (void)tarn::reading_text(session.state, key);
     }
+    for (const auto& vital : tarn::VitalState(session.state)) {
+        (void)tarn::adjust_vital_value(session.state, vital.first, 5, session.limits);
+        (void)tarn::adjust_vital_value(session.state, vital.first, -10, session.limits);
+    }
     respond_everywhere(session.scenario);
     run_clock(session);
     for (const char* method : {"tourniquet", "pressure dressing"}) {
@@ -82,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 4; ++i) {
         auto forced = tarn::force_progression_step(session);
         if (forced.kind == tarn::ForcedProgression::Kind::ApplyStep) {
-            tarn::apply_change_set(session.state, forced.changes);
+            tarn::apply_change_set(session.state, forced.changes, session.limits);
         }
     }
     run_clock(session);

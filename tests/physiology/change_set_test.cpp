@@ -18,7 +18,7 @@ class ChangeSetRuleTest : public ::testing::TestWithParam<ChangeCase> {};
 TEST_P(ChangeSetRuleTest, StoresTheValueOfTheRule) {
     VitalState state{{"pulse", Json::parse(GetParam().current)}};
     Json changes = {{"pulse", Json::parse(GetParam().given)}};
-    ASSERT_TRUE(apply_change_set(state, changes));
+    ASSERT_TRUE(apply_change_set(state, changes, {}));
     Json expected = Json::parse(GetParam().stored);
     EXPECT_EQ(state.at("pulse"), expected) << GetParam().current << " + " << GetParam().given;
     EXPECT_EQ(state.at("pulse").is_number_float(), expected.is_number_float()) << GetParam().given;
@@ -44,14 +44,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ChangeSetTest, EmptyOrNonMapChangeSetsDoNothingAtAll) {
     VitalState state{{"pulse", 88}};
     for (const char* changes : {"{}", "[]", "null", "\"+6\"", "[{\"pulse\": 6}]", "5"}) {
-        EXPECT_FALSE(apply_change_set(state, Json::parse(changes))) << changes;
+        EXPECT_FALSE(apply_change_set(state, Json::parse(changes), {})) << changes;
     }
     EXPECT_EQ(state.at("pulse"), 88);
 }
 
 TEST(ChangeSetTest, KeysOutsideTheStateArePassedOverButTheSetCounts) {
     VitalState state{{"pulse", 88}};
-    EXPECT_TRUE(apply_change_set(state, Json{{"resp_rate", 4}}));
+    EXPECT_TRUE(apply_change_set(state, Json{{"resp_rate", 4}}, {}));
     EXPECT_EQ(state.size(), 1u);
 }
 

@@ -44,15 +44,15 @@ TEST(ReadingsTest, RespiratoryRateAndTemperatureFromTheBaselineExtension) {
 TEST(ReadingsTest, AdjustmentsChangeNumbersOnly) {
     VitalState state{{"pulse", 3},   {"spo2", 97.5},   {"systolic", 120},
                      {"ecg", "NSR"}, {"bgl", nullptr}, {"etco2", 0}};
-    EXPECT_TRUE(adjust_vital_value(state, "pulse", -5));
+    EXPECT_TRUE(adjust_vital_value(state, "pulse", -5, {}));
     EXPECT_EQ(state.at("pulse"), -2);
-    EXPECT_TRUE(adjust_vital_value(state, "spo2", 1));
+    EXPECT_TRUE(adjust_vital_value(state, "spo2", 1, {}));
     EXPECT_EQ(state.at("spo2"), 98.5);
-    EXPECT_TRUE(adjust_vital_value(state, "etco2", 1));
+    EXPECT_TRUE(adjust_vital_value(state, "etco2", 1, {}));
     EXPECT_EQ(state.at("etco2"), 1);
-    EXPECT_FALSE(adjust_vital_value(state, "ecg", 5));
-    EXPECT_FALSE(adjust_vital_value(state, "bgl", 10));
-    EXPECT_FALSE(adjust_vital_value(state, "missing", 10));
+    EXPECT_FALSE(adjust_vital_value(state, "ecg", 5, {}));
+    EXPECT_FALSE(adjust_vital_value(state, "bgl", 10, {}));
+    EXPECT_FALSE(adjust_vital_value(state, "missing", 10, {}));
     EXPECT_EQ(state.at("ecg"), "NSR");
     EXPECT_TRUE(state.at("bgl").is_null());
 }

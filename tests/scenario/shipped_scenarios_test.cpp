@@ -154,6 +154,10 @@ const Kind OBJECT{"an object", [](const Json& v) { return v.is_object(); }};
 const Kind LIST{"a list", [](const Json& v) { return v.is_array(); }};
 const Kind VITAL{"an integer, a real, a text or null",
                  [](const Json& v) { return v.is_number() || v.is_string() || v.is_null(); }};
+const Kind RANGE{"a list of two numbers, lowest first", [](const Json& v) {
+                     return v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number() &&
+                            v[0].get<double>() <= v[1].get<double>();
+                 }};
 const Kind SITE_ID{"a text or a number",
                    [](const Json& v) { return v.is_string() || v.is_number(); }};
 const Kind METHOD_LIST{"a list of method texts or one text", [](const Json& v) {
@@ -197,6 +201,9 @@ private:
             {"decompensation", &FormatChecker::settings},
             {"loc_changes", &FormatChecker::loc_changes},
             {"progression", &FormatChecker::progression},
+            {"interventions", &FormatChecker::interventions},
+            {"limits", &FormatChecker::limits},
+            {"patient", &FormatChecker::patient},
         };
         return rules;
     }
@@ -380,6 +387,86 @@ private:
     }
 
     void change_set(const Json& value, const std::string& path) { vital_map(value, path, VITAL); }
+
+    void answers(const Json& value, const std::string& path) {
+        static const Rules rules = same_rule(CATEGORIES, &FormatChecker::text);
+        fields(value, path, rules);
+    }
+
+    void text_list(const Json& value, const std::string& path) {
+        if (expect(value, LIST, path)) {
+            for (size_t i = 0; i < value.size(); ++i) {
+                text(value[i], path + "[" + std::to_string(i) + "]");
+            }
+        }
+    }
+
+    void site_ids(const Json& value, const std::string& path) {
+        if (expect(value, LIST, path)) {
+            for (size_t i = 0; i < value.size(); ++i) {
+                site_id(value[i], path + "[" + std::to_string(i) + "]");
+            }
+        }
+    }
+
+    void delayed(const Json& value, const std::string& path) {
+        static const Rules rules = {
+            {"after_seconds", &FormatChecker::number}, {"changes", &FormatChecker::change_set},
+            {"response", &FormatChecker::text},        {"answers", &FormatChecker::answers},
+            {"findings", &FormatChecker::regions},
+        };
+        if (expect(value, LIST, path)) {
+            for (size_t i = 0; i < value.size(); ++i) {
+                fields(value[i], path + "[" + std::to_string(i) + "]", rules);
+            }
+        }
+    }
+
+    // "stop", or a progression that takes over.
+    void new_progression(const Json& value, const std::string& path) {
+        if (value != "stop") {
+            progression(value, path);
+        }
+    }
+
+    void interventions(const Json& value, const std::string& path) {
+        static const Rules rules = {
+            {"id", &FormatChecker::text},
+            {"label", &FormatChecker::text},
+            {"spoken_forms", &FormatChecker::text_list},
+            {"changes", &FormatChecker::change_set},
+            {"response", &FormatChecker::text},
+            {"answers", &FormatChecker::answers},
+            {"findings", &FormatChecker::regions},
+            {"delayed", &FormatChecker::delayed},
+            {"progression", &FormatChecker::new_progression},
+            {"decompensation", &FormatChecker::text},
+            {"controls_bleeding", &FormatChecker::site_ids},
+            {"wrong", &FormatChecker::text},
+        };
+        if (!expect(value, LIST, path)) {
+            return;
+        }
+        std::set<std::string> ids;
+        for (size_t i = 0; i < value.size(); ++i) {
+            const std::string at = path + "[" + std::to_string(i) + "]";
+            fields(value[i], at, rules);
+            const std::string* id = text_member(value[i], "id");
+            if (id == nullptr || id->empty() || !ids.insert(*id).second) {
+                fail(at + ".id", "is missing, empty or repeated");
+            }
+    void limits(const Json& value, const std::string& path) { vital_map(value, path, RANGE); }
+
+    void patient(const Json& value, const std::string& path) {
+        static const Rules rules = {{"sex", &FormatChecker::sex}, {"age", &FormatChecker::number}};
+        fields(value, path, rules);
+    }
+
+    void sex(const Json& value, const std::string& path) {
+        if (value != "female" && value != "male") {
+            fail(path, "is neither \"female\" nor \"male\"");
+        }
+    }
 
     std::string file_;
     std::set<std::string> vitals_;

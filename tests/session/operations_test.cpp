@@ -137,11 +137,16 @@ TEST_F(OperationsTest, EveryVitalsControlEntryAdjustsOrAnnounces) {
         {"Speak SpO2", nullptr, 0, "SpO2 95"},
         {"Speak ETCO2", nullptr, 0, "End tidal CO2 35"},
         {"Speak ECG", nullptr, 0, "Rhythm Sinus tach"},
+        {"Increase Resp Rate", "resp_rate", 22, nullptr},
+        {"Decrease Resp Rate", "resp_rate", 18, nullptr},
+        {"Increase Diastolic", "diastolic", 65, nullptr},
+        {"Decrease Diastolic", "diastolic", 55, nullptr},
     };
     ASSERT_EQ(std::size(cases), CONTROL_ENTRIES.size());
     Json document = TRAUMA;
     document["baseline"]["bgl"] = 100;
     document["baseline"]["etco2"] = 35;
+    document["baseline"]["resp_rate"] = 20;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         EXPECT_EQ(CONTROL_ENTRIES[i].text, c.entry);
@@ -283,25 +288,25 @@ TEST_F(OperationsTest, HeardWritesTheWordsThenAnswersWhileRunning) {
     EXPECT_EQ(op::recognised_words(R"({"partial": "x"})"), "");
     EXPECT_THROW(op::recognised_words("not json"), std::exception);
 
-    EXPECT_THAT(op::heard(session, "", false, nullptr), IsEmpty());
-    EXPECT_THAT(op::heard(session, "what's your pulse", false, nullptr),
+    EXPECT_THAT(op::heard(session, "", false, nullptr, clock.now()), IsEmpty());
+    EXPECT_THAT(op::heard(session, "what's your pulse", false, nullptr, clock.now()),
                 ElementsAre(Append{"\nHEARD: what's your pulse\n"}));
     start();
-    EXPECT_THAT(op::heard(session, "what's your pulse", true, nullptr), IsEmpty());
+    EXPECT_THAT(op::heard(session, "what's your pulse", true, nullptr, clock.now()), IsEmpty());
     EXPECT_THAT(
-        op::heard(session, "check your pulse", false, nullptr),
+        op::heard(session, "check your pulse", false, nullptr, clock.now()),
         ElementsAre(Append{"\nHEARD: check your pulse\n"}, Speak{"Pulse 110", Voice::Monitor}));
-    EXPECT_THAT(op::heard(session, "what's going on today", false, nullptr),
+    EXPECT_THAT(op::heard(session, "what's going on today", false, nullptr, clock.now()),
                 ElementsAre(Append{"\nHEARD: what's going on today\n"},
                             Speak{"My leg hurts", Voice::Patient},
                             Append{"PATIENT: My leg hurts\n"}));
     op::pause(session);
-    EXPECT_THAT(op::heard(session, "check your pulse", false, nullptr),
+    EXPECT_THAT(op::heard(session, "check your pulse", false, nullptr, clock.now()),
                 ElementsAre(Append{"\nHEARD: check your pulse\n"}));
 
     // The error ends the utterance, behind the listen worker's prefix.
     start(Json{{"dispatch", "x"}, {"wounds_by_region", "none"}});
-    EXPECT_THAT(op::heard(session, "check your head", false, nullptr),
+    EXPECT_THAT(op::heard(session, "check your head", false, nullptr, clock.now()),
                 ElementsAre(Append{"\nHEARD: check your head\n"},
                             ConsoleLine{"LISTEN LOOP ERROR: scenario member \"wounds_by_region\" "
                                         "is not an object"}));

@@ -2,13 +2,14 @@
 // whose null sink's monitor is the default source, reached by PortAudio through ALSA's
 // pulse plugin. Speech synthesised for the test is played into the sink and must come
 // out of the audio queue whole and in order.
-#include "common/temp_folder.h"
 #include "voice/audio_queue.h"
 #include "voice/microphone.h"
 
 #include <gtest/gtest.h>
 
 #ifdef __linux__
+#include "common/private_pulse.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -58,135 +59,18 @@ using std::chrono::milliseconds;
 
 constexpr std::size_t BLOCK_BYTES = FRAMES_PER_BLOCK * BYTES_PER_FRAME;
 
-std::optional<fs::path> find_program(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    for (std::size_t start = 0; start <= dirs.size();) {
-        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        const fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
-        if (access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-        start = end + 1;
-    }
-    return std::nullopt;
-}
-
-bool alsa_pulse_plugin_installed() {
-    for (const char* dir :
-         {"/usr/lib/x86_64-linux-gnu/alsa-lib", "/usr/lib/aarch64-linux-gnu/alsa-lib",
-          "/usr/lib64/alsa-lib", "/usr/lib/alsa-lib"}) {
-        if (fs::exists(fs::path(dir) / "libasound_module_pcm_pulse.so")) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// A child process with its output in a log file. It dies with the test program, and is
-// always reaped within a bounded time.
-class Child {
-public:
-    Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-          const fs::path& log) {
-        std::vector<std::string> environment;
-        for (char** entry = environ; *entry; ++entry) {
-            const std::string text = *entry;
-            if (!env.contains(text.substr(0, text.find('=')))) {
-                environment.push_back(text);
-            }
-        }
-        for (const auto& [name, value] : env) {
-            environment.push_back(name + "=" + value);
-        }
-        std::vector<char*> args;
-        for (const auto& arg : argv) {
-            args.push_back(const_cast<char*>(arg.c_str()));
-        }
-        args.push_back(nullptr);
-        std::vector<char*> envp;
-        for (auto& entry : environment) {
-            envp.push_back(entry.data());
-        }
-        envp.push_back(nullptr);
-        const std::string log_path = log.string();
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            const int out = open(log_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-            const int in = open("/dev/null", O_RDONLY);
-            dup2(in, 0);
-            dup2(out, 1);
-            dup2(out, 2);
-            execve(args[0], args.data(), envp.data());
-            _exit(127);
-        }
-        started_ = pid_ > 0;
-    }
-    ~Child() { stop(); }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool started() const { return started_; }
-
-    // The exit status, or nothing while it still runs after `limit`.
-    std::optional<int> wait_for(milliseconds limit) {
-        const auto deadline = Clock::now() + limit;
-        while (pid_ > 0) {
-            int status = 0;
-            const pid_t done = waitpid(pid_, &status, WNOHANG);
-            if (done == pid_ || (done < 0 && errno != EINTR)) {
-                pid_ = -1;
-                exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                break;
-            }
-            if (Clock::now() >= deadline) {
-                return std::nullopt;
-            }
-            std::this_thread::sleep_for(milliseconds(10));
-        }
-        return exit_status_;
-    }
-
-    void stop() {
-        if (pid_ <= 0) {
-            return;
-        }
-        kill(pid_, SIGTERM);
-        if (!wait_for(milliseconds(2000))) {
-            kill(pid_, SIGKILL);
-            wait_for(milliseconds(2000));
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool started_ = false;
-    int exit_status_ = -1;
-};
-
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// One private daemon for the suite, on a socket of its own, so that a desktop's own sound
-// server is never touched. This process reaches it through ALSA's pulse plugin, which
-// reads PULSE_SERVER; the daemon loads no configuration (-n), only the two modules.
 class PulseMicrophoneTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { skip_reason_ = start_daemon(); }
-
-    static void TearDownTestSuite() {
-        keep_alive_.reset();
-        daemon_.reset();
-        if (saved_server_) {
-            setenv("PULSE_SERVER", saved_server_->c_str(), 1);
-        } else {
-            unsetenv("PULSE_SERVER");
+    static void SetUpTestSuite() {
+        pulse_ = std::make_unique<test::PrivatePulse>();
+        if (!test::find_program("espeak-ng")) {
+            skip_reason_ = "needs espeak-ng";
+        } else if (auto reason = pulse_->start()) {
+            skip_reason_ = *reason;
         }
-        temp_.reset();
     }
+
+    static void TearDownTestSuite() { pulse_.reset(); }
 
     void SetUp() override {
         if (!skip_reason_.empty()) {
@@ -194,101 +78,30 @@ protected:
         }
     }
 
-    static std::map<std::string, std::string> client_env() {
-        return {
-            {"XDG_RUNTIME_DIR", dir_.string()}, {"HOME", dir_.string()}, {"PULSE_SERVER", server_}};
-    }
-
-    // Runs a short helper program to its end; false when it fails or overruns.
-    static bool run(const std::vector<std::string>& argv) {
-        Child child(argv, client_env(), dir_ / "tools.log");
-        const auto status = child.wait_for(milliseconds(5000));
-        return child.started() && status && *status == 0;
-    }
-
-    static std::string start_daemon() {
-        for (const char* tool : {"pulseaudio", "pactl", "pacat", "espeak-ng", "sox"}) {
-            if (!find_program(tool)) {
-                return std::string("needs ") + tool +
-                       " (Debian: pulseaudio pulseaudio-utils libasound2-plugins espeak-ng sox)";
-            }
-        }
-        if (!alsa_pulse_plugin_installed()) {
-            return "needs ALSA's pulse plugin (Debian: libasound2-plugins)";
-        }
-        temp_ = std::make_unique<test::TempFolder>("tarn-pulse");
-        if (temp_->path().empty()) {
-            return "cannot make a runtime folder for PulseAudio";
-        }
-        dir_ = temp_->path();
-        server_ = "unix:" + (dir_ / "native").string();
-        daemon_ = std::make_unique<Child>(
-            std::vector<std::string>{*find_program("pulseaudio"), "-n", "--daemonize=no",
-                                     "--exit-idle-time=-1", "--use-pid-file=no", "-L",
-                                     "module-native-protocol-unix auth-anonymous=1 socket=" +
-                                         (dir_ / "native").string(),
-                                     "-L",
-                                     "module-null-sink sink_name=vsink rate=48000 "
-                                     "channels=1 format=s16le norewinds=1"},
-            client_env(), dir_ / "daemon.log");
-        const auto deadline = Clock::now() + milliseconds(5000);
-        while (!run({*find_program("pactl"), "info"})) {
-            if (!daemon_->started() || daemon_->wait_for(milliseconds(0)) ||
-                Clock::now() >= deadline) {
-                return "PulseAudio did not start: " + read_text(dir_ / "daemon.log");
-            }
-            std::this_thread::sleep_for(milliseconds(50));
-        }
-        if (!run({*find_program("pactl"), "set-default-source", "vsink.monitor"})) {
-            return "cannot select the null sink's monitor: " + read_text(dir_ / "tools.log");
-        }
-        // A silent stream that keeps the sink busy, so that blocks come evenly.
-        keep_alive_ = play("/dev/zero", "keep_alive.log", 20);
-        saved_server_ = std::getenv("PULSE_SERVER")
-                            ? std::optional<std::string>(std::getenv("PULSE_SERVER"))
-                            : std::nullopt;
-        setenv("PULSE_SERVER", server_.c_str(), 1);
-        return "";
-    }
+    static fs::path dir() { return pulse_->dir(); }
 
     // Speech at 48 kHz, 16-bit mono, as raw samples.
     static std::vector<std::int16_t> make_speech(const std::string& words) {
-        const fs::path wav = dir_ / "speech.wav";
-        const fs::path raw = dir_ / "speech.raw";
-        if (!run({*find_program("espeak-ng"), "-w", wav.string(), words}) ||
-            !run({*find_program("sox"), wav.string(), "-r", "48000", "-c", "1", "-b", "16", "-e",
-                  "signed-integer", "-t", "raw", raw.string()})) {
-            ADD_FAILURE() << "cannot synthesise the test speech: " << read_text(dir_ / "tools.log");
+        const fs::path wav = dir() / "speech.wav";
+        const fs::path raw = dir() / "speech.raw";
+        if (!pulse_->run({*test::find_program("espeak-ng"), "-w", wav.string(), words}) ||
+            !pulse_->to_raw(wav, raw)) {
+            ADD_FAILURE() << "cannot synthesise the test speech: "
+                          << test::read_text(dir() / "tools.log");
             return {};
         }
-        const std::string bytes = read_text(raw);
+        const std::string bytes = test::read_text(raw);
         std::vector<std::int16_t> samples(bytes.size() / 2);
         std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
         return samples;
     }
 
-    // Plays raw 48 kHz mono samples into the sink. The sink never rewinds (norewinds=1),
-    // so a stream that starts while another plays is heard from its first sample on.
-    // Speech keeps the default buffering, so that it never runs dry; the silent stream
-    // asks for a short latency, which keeps the sink working in small steps.
-    static std::unique_ptr<Child> play(const fs::path& raw, const std::string& log,
-                                       std::optional<int> latency_ms = std::nullopt) {
-        std::vector<std::string> argv{*find_program("pacat"), "--playback", "-d", "vsink"};
-        argv.insert(argv.end(), {"--raw", "--rate=48000", "--channels=1", "--format=s16le"});
-        if (latency_ms) {
-            argv.push_back("--latency-msec=" + std::to_string(*latency_ms));
-        }
-        argv.push_back(raw.string());
-        return std::make_unique<Child>(argv, client_env(), dir_ / log);
+    static std::unique_ptr<test::Child> play(const fs::path& raw, const std::string& log) {
+        return pulse_->play(raw, log);
     }
 
     static inline std::string skip_reason_;
-    static inline std::unique_ptr<test::TempFolder> temp_;
-    static inline fs::path dir_;
-    static inline std::string server_;
-    static inline std::unique_ptr<Child> daemon_;
-    static inline std::unique_ptr<Child> keep_alive_;
-    static inline std::optional<std::string> saved_server_;
+    static inline std::unique_ptr<test::PrivatePulse> pulse_;
 };
 
 struct Arrival {
@@ -348,11 +161,11 @@ TEST_F(PulseMicrophoneTest, PlayedSpeechArrivesInWholeBlocksInOrderAboutSixTimes
 
     // Play once capture is demonstrably running, so that a slow first callback cannot
     // swallow the start of the speech.
-    std::unique_ptr<Child> player;
+    std::unique_ptr<test::Child> player;
     std::optional<std::size_t> blocks_when_played_out;
     const auto arrivals = collect(queue, milliseconds(10000), [&](const auto& got) {
         if (!player) {
-            player = play(dir_ / "speech.raw", "play.log");
+            player = play(dir() / "speech.raw", "play.log");
         } else if (!blocks_when_played_out && player->wait_for(milliseconds(0))) {
             blocks_when_played_out = got.size();
         }

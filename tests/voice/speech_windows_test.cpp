@@ -210,6 +210,10 @@ TEST_F(SpeechWindowsTest, TextAndVoiceReachTheChildAsDataOnly) {
         {"caf\xC3\xA9 \xE2\x98\x83 %PATH% ^& \\\\server", "female",
          "Microsoft Zira Desktop\ncaf\xC3\xA9 \xE2\x98\x83 %PATH% ^& \\\\server"},
         {"", "male", "Microsoft David Desktop\n"},
+        // The patient's further voices: prosody from a fixed table, never from the text.
+        {"<prosody pitch='x-low'>&amp;", "patient-female",
+         "Microsoft Zira Desktop\thigh\tslow\n<prosody pitch='x-low'>&amp;"},
+        {"Mummy?", "patient-child", "Microsoft Zira Desktop\tx-high\tmedium\nMummy?"},
     };
     for (const Case& c : cases) {
         speak(c.text, c.role);
@@ -272,8 +276,10 @@ TEST_F(SpeechWindowsTest, ChildIsAHiddenPowerShellRunningTheFixedScript) {
     }
     for (const char* step :
          {"Add-Type -AssemblyName System.Speech", "OpenStandardInput()",
-          "$voice = $reader.ReadLine()", "$text = $reader.ReadToEnd()",
-          "System.Speech.Synthesis.SpeechSynthesizer", "SelectVoice($voice)", "Speak($text)"}) {
+          "$reader.ReadLine().Split([char]9)", "$voice = $line[0]", "$text = $reader.ReadToEnd()",
+          "System.Speech.Synthesis.SpeechSynthesizer", "SelectVoice($voice)", "Speak($text)",
+          "$x::Escape($voice)", "$x::Escape($line[1])", "$x::Escape($line[2])",
+          "SpeakSsml($ssml)"}) {
         EXPECT_NE(script.find(step), std::string::npos) << step << " in\n" << script;
     }
     EXPECT_EQ(script.find("Chest"), std::string::npos);

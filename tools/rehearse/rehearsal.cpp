@@ -196,6 +196,18 @@ void Rehearsal::add_session_commands() {
     };
     commands_["wait"] = [this](const std::string& seconds) { wait(seconds); };
     commands_["close"] = [this](const std::string&) { close(); };
+    commands_["give"] = [this](const std::string& id) { give(id); };
+}
+
+// By id, as the panel's button for it would; an id the running scenario lacks is an error.
+void Rehearsal::give(const std::string& id) {
+    for (const auto& [known, label] : app().intervention_buttons()) {
+        if (known == id) {
+            app().give_intervention(id);
+            return;
+        }
+    }
+    error("no intervention \"" + id + "\" in the running scenario");
 }
 
 void Rehearsal::add_view_commands() {

@@ -66,6 +66,7 @@ private:
     void select(const std::string& name);
     void control(const std::string& entry);
     void wait(const std::string& seconds);
+    void give(const std::string& id);
     void show_monitor();
     void show_state();
     void snapshot(const std::string& argument);

@@ -1,0 +1,199 @@
+#include "session/interventions.h"
+
+#include "scenario/scenario_format.h"
+#include "session/bleeding.h"
+#include "session/operations.h"
+#include "support/ascii_case.h"
+#include "voice/understanding.h"
+#include "voice/word_normaliser.h"
+
+#include <algorithm>
+
+namespace tarn {
+
+namespace {
+
+std::vector<std::string> words_of(std::string_view text, const Understanding* understanding) {
+    return understanding != nullptr ? normalised_words(*understanding, text) : split_words(text);
+}
+
+bool holds_run(const std::vector<std::string>& words, const std::vector<std::string>& run) {
+    return !run.empty() && std::ranges::search(words, run).begin() != words.end();
+}
+
+const Intervention* find_intervention(const Session& session, const std::string& id) {
+    auto it = std::ranges::find(session.interventions, id, &Intervention::id);
+    return it == session.interventions.end() ? nullptr : &*it;
+}
+
+void override_texts(Json& document, const char* key,
+                    const std::map<std::string, std::string>& texts) {
+    if (texts.empty()) {
+        return;
+    }
+    Json& object = document[key];
+    if (!object.is_object()) {
+        object = Json::object();
+    }
+    for (const auto& [name, text] : texts) {
+        object[name] = text;
+    }
+}
+
+// The overrides take hold at once; the reaction and the change set are the shell's.
+void moment_effects(Session& session, const InterventionMoment& moment, Effects& effects) {
+    for (const auto& [category, answer] : moment.answers) {
+        session.answer_overrides[category] = answer;
+    }
+    for (const auto& [region, finding] : moment.findings) {
+        session.finding_overrides[region] = finding;
+    }
+    if (moment.response) {
+        effects.push_back(Speak{*moment.response, Voice::Patient});
+        effects.push_back(Append{"PATIENT: " + *moment.response + "\n"});
+    }
+    if (!moment.changes.empty()) {
+        effects.push_back(ApplyDueChanges{moment.changes, true});
+    }
+}
+
+void progression_effects(Session& session, const Intervention& intervention, double now) {
+    using Action = Intervention::ProgressionAction;
+    if (intervention.progression == Action::Stop) {
+        session.progression_in_use = Json();
+    } else if (intervention.progression == Action::Replace) {
+        session.progression_in_use = intervention.replacement;
+        session.progression_origin = now;
+        session.last_progression = now;
+        session.progression_index = 0;
+        session.applied_progression_times.clear();
+    }
+}
+
+void bleeding_effects(Session& session, const Intervention& intervention, Effects& effects) {
+    if (intervention.controls_bleeding.empty()) {
+        return;
+    }
+    const std::string method = upper_case(intervention.label);
+    for (const ControlledSite& site :
+         control_sites_by_id(session, intervention.controls_bleeding)) {
+        effects.push_back(
+            Append{"\n[" + method + " APPLIED to " + site.location + " - BLEEDING CONTROLLED]\n"});
+        if (site.response) {
+            effects.push_back(Speak{*site.response, Voice::Patient});
+            effects.push_back(Append{"PATIENT: " + *site.response + "\n"});
+        }
+    }
+    if (halt_decompensation_if_controlled(session)) {
+        session.decompensation_forced = false;
+        effects.push_back(Append{"\n[DECOMPENSATION HALTED - bleeding controlled]\n"});
+    }
+}
+
+void decompensation_effects(Session& session, const Intervention& intervention, Effects& effects) {
+    using Action = Intervention::DecompensationAction;
+    if (intervention.decompensation == Action::Halt) {
+        session.decompensation_halted = true;
+        session.decompensation_forced = false;
+        if (session.decomp_timer_running) {
+            session.decomp_timer_running = false;
+            effects.push_back(
+                Append{"\n[DECOMPENSATION HALTED - " + upper_case(intervention.label) + "]\n"});
+        }
+    } else if (intervention.decompensation == Action::Restart) {
+        session.decompensation_halted = false;
+        session.decompensation_forced = true;
+        session.last_decomp_tick.reset(); // the next tick past the trigger time drifts
+    }
+}
+
+void schedule(Session& session, const Intervention& intervention, double now) {
+    for (const DelayedMoment& delayed : intervention.delayed) {
+        PendingMoment pending{now + delayed.after_seconds, delayed.moment};
+        auto place =
+            std::ranges::upper_bound(session.pending_moments, pending.due, {}, &PendingMoment::due);
+        session.pending_moments.insert(place, std::move(pending));
+    }
+}
+
+} // namespace
+
+const Intervention* spoken_intervention(const Session& session, std::string_view lower_cased_words,
+                                        const Understanding* understanding) {
+    if (session.interventions.empty()) {
+        return nullptr;
+    }
+    const std::vector<std::string> words = words_of(lower_cased_words, understanding);
+    for (const Intervention& intervention : session.interventions) {
+        for (const std::string& form : intervention.spoken_forms) {
+            if (holds_run(words, words_of(form, understanding))) {
+                return &intervention;
+            }
+        }
+    }
+    return nullptr;
+}
+
+const Json& answering_document(const Session& session, Json& scratch) {
+    if (session.answer_overrides.empty() && session.finding_overrides.empty()) {
+        return session.scenario;
+    }
+    scratch = session.scenario;
+    override_texts(scratch, keys::ASSESSMENT, session.answer_overrides);
+    override_texts(scratch, keys::WOUNDS_BY_REGION, session.finding_overrides);
+    return scratch;
+}
+
+namespace op {
+
+Effects give(Session& session, const std::string& id, double now) {
+    if (!session.running || !session.has_scenario()) {
+        return {ShowBox{BoxKind::Warning, "No scenario running"}};
+    }
+    const Intervention* found = find_intervention(session, id);
+    if (found == nullptr) {
+        return {ConsoleLine{"No intervention \"" + id + "\" in this scenario"}};
+    }
+    const Intervention intervention = *found;
+    const bool repeat =
+        std::ranges::any_of(session.given_interventions,
+                            [&](const GivenIntervention& given) { return given.id == id; });
+    const double seconds = session.scenario_start_time ? now - *session.scenario_start_time : 0.0;
+    session.given_interventions.push_back(
+        {intervention.id, intervention.label, seconds, repeat, intervention.wrong});
+    Json noted{{"event", "intervention"}, {"id", intervention.id}, {"label", intervention.label}};
+    if (repeat) {
+        noted["repeat"] = true;
+    }
+    if (intervention.wrong) {
+        noted["wrong"] = *intervention.wrong;
+    }
+    session.note(std::move(noted));
+    if (repeat) {
+        return {Append{"\nINTERVENTION: " + intervention.label +
+                       " (given again - no further effect)\n"}};
+    }
+    Effects effects{Append{"\nINTERVENTION: " + intervention.label + "\n"}};
+    moment_effects(session, intervention.given, effects);
+    progression_effects(session, intervention, now);
+    bleeding_effects(session, intervention, effects);
+    decompensation_effects(session, intervention, effects);
+    schedule(session, intervention, now);
+    return effects;
+}
+
+Effects interventions_tick(Session& session, double now) {
+    Effects effects;
+    if (!session.running || !session.has_scenario()) {
+        return effects;
+    }
+    while (!session.pending_moments.empty() && session.pending_moments.front().due <= now) {
+        PendingMoment due = std::move(session.pending_moments.front());
+        session.pending_moments.erase(session.pending_moments.begin());
+        moment_effects(session, due.moment, effects);
+    }
+    return effects;
+}
+
+} // namespace op
+} // namespace tarn

@@ -1,0 +1,69 @@
+#include "tools/check/check_file.h"
+
+#include "physiology/vital_math.h"
+#include "physiology/vital_state.h"
+#include "scenario/scenario_reader.h"
+#include "tools/check/answer_checks.h"
+#include "tools/check/key_checks.h"
+#include "tools/check/vital_checks.h"
+
+#include <algorithm>
+
+namespace tarn::check {
+
+namespace {
+
+bool has_usable_vitals(const Json& document) {
+    const VitalState state = vital_state_from_baseline(document);
+    return std::any_of(MONITOR_VITALS.begin(), MONITOR_VITALS.end(),
+                       [&](const std::string& key) { return vital_has_value(vital(state, key)); });
+}
+
+// What the program itself reports on the console while the course runs, unless a finding
+// already names the same key.
+void add_console_lines(const Course& course, Findings& findings) {
+    static constexpr std::string_view PREFIX = "Scenario value ignored: ";
+    for (const std::string& line : course.console_lines) {
+        std::string_view text = line;
+        if (text.starts_with(PREFIX)) {
+            text.remove_prefix(PREFIX.size());
+        }
+        const std::string_view first_word = text.substr(0, text.find(' '));
+        const bool known = std::any_of(findings.begin(), findings.end(),
+                                       [&](const Finding& f) { return f.path == first_word; });
+        if (!known) {
+            findings.push_back({"", Severity::Warning, "the program reports: " + line});
+        }
+    }
+}
+
+} // namespace
+
+FileCheck check_document(const Json& document, int minutes) {
+    FileCheck check;
+    if (!has_usable_vitals(document)) {
+        check.findings.push_back(
+            {"", Severity::Error,
+             "not a valid scenario: no usable vitals (neither `baseline` nor `baseline_vitals` "
+             "gives a value to pulse, systolic, diastolic, bgl, spo2, etco2 or ecg)"});
+    }
+    auto append = [&check](Findings more) {
+        check.findings.insert(check.findings.end(), more.begin(), more.end());
+    };
+    append(check_keys(document));
+    append(check_answers(document));
+    check.course = run_course(document, minutes * 60);
+    append(check_course(*check.course));
+    add_console_lines(*check.course, check.findings);
+    return check;
+}
+
+FileCheck check_file(const std::filesystem::path& path, int minutes) {
+    ScenarioReadResult read = read_scenario_file(path);
+    if (!read.ok()) {
+        return {{{"", Severity::Error, "not a valid scenario: " + read.error}}, std::nullopt};
+    }
+    return check_document(read.document, minutes);
+}
+
+} // namespace tarn::check
