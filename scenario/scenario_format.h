@@ -62,6 +62,10 @@ inline constexpr char TIME[] = "time";
 inline constexpr char TRAUMA_TYPE[] = "trauma";
 inline constexpr char UNCONTROLLED_SEVERITY[] = "uncontrolled";
 
+// A trauma scenario: its `type` is exactly TRAUMA_TYPE. Only a trauma scenario
+// decompensates, and only another one progresses.
+bool is_trauma(const Json& document);
+
 // The kinds of JSON value a key takes, as a set of bits.
 enum class ValueKind : unsigned {
     Null = 1U << 0U,
