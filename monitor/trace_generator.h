@@ -69,8 +69,6 @@ private:
     double next_beat_ = 0.3;
     double next_p_ = 0.3;
     std::int64_t p_count_ = 0;
-    double last_beat_ = 0;
-    double beat_interval_ = 0.8;
     double mean_interval_ = 0.8;
     double breath_start_ = 0;
     double breath_period_ = 0; // none yet: the first sample starts a breath

@@ -15,11 +15,11 @@ void speak(const std::string& text, const std::string& role) {
     speak_through(system_speech_backend(), text, role);
 }
 
-void speak_through(SpeechBackend& chosen, const std::string& text, const std::string& role) {
+void speak_through(SpeechBackend& backend, const std::string& text, const std::string& role) {
     if (text.size() > SPEECH_TEXT_LIMIT) {
-        chosen.say(text.substr(0, utf8_prefix_length(text, SPEECH_TEXT_LIMIT)), role);
+        backend.say(text.substr(0, utf8_prefix_length(text, SPEECH_TEXT_LIMIT)), role);
     } else {
-        chosen.say(text, role);
+        backend.say(text, role);
     }
 }
 
