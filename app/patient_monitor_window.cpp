@@ -44,8 +44,9 @@ bool holds(const VitalState& state, const std::string& key) {
 } // namespace
 
 PatientMonitorWindow::PatientMonitorWindow(const Clock& clock, std::shared_ptr<QSettings> settings,
-                                           QWidget* parent)
-    : QWidget(parent, Qt::Window), clock_(clock), settings_(std::move(settings)) {
+                                           ConsoleSink console, QWidget* parent)
+    : QWidget(parent, Qt::Window), clock_(clock), settings_(std::move(settings)),
+      generator_(1, std::move(console)) {
     setObjectName("patientMonitor");
     setWindowTitle("Patient Monitor");
     setAutoFillBackground(true);

@@ -34,7 +34,9 @@ struct MonitorFeed {
 // while it can be seen.
 class PatientMonitorWindow final : public QWidget {
 public:
-    PatientMonitorWindow(const Clock& clock, std::shared_ptr<QSettings> settings, QWidget* parent);
+    // `console` hears of rhythm texts that the traces cannot draw.
+    PatientMonitorWindow(const Clock& clock, std::shared_ptr<QSettings> settings,
+                         ConsoleSink console, QWidget* parent);
 
     void show_feed(const MonitorFeed& feed);
     // Shows the window as it was last left: full screen on its screen, or where it stood.

@@ -43,8 +43,13 @@ namespace tarn {
 TarnwickSimApp::TarnwickSimApp(MainWindow* root, AppServices services)
     : root_(root), services_(std::move(services)),
       scenario_folder_(services_.resource_root / SCENARIO_FOLDER_NAME),
-      understanding_(load_understanding(services_.resource_root / UNDERSTANDING_FILE_NAME)),
       recorder_(std::make_unique<SessionRecorder>(services_.records_folder)) {
+    UnderstandingFile understanding =
+        load_understanding(services_.resource_root / UNDERSTANDING_FILE_NAME);
+    if (!understanding.console_line.empty()) {
+        console(understanding.console_line);
+    }
+    understanding_ = std::move(understanding.understanding);
     root_->setWindowTitle(
         QString("%1 - %2").arg(APP_TITLE, QString::fromStdString(services_.agency_name)));
     root_->resize(1000, 800);
@@ -97,6 +102,10 @@ void TarnwickSimApp::listen_loop() {
     };
     seams.handle_final_result = [link = listen_link_](const std::string& result) {
         link->with_app([&](TarnwickSimApp& app) { app.handle_final_result(result); });
+    };
+    // Lines of a model load that outlasts the application object are dropped with it.
+    seams.console = [link = listen_link_](const std::string& line) {
+        link->with_app([&](TarnwickSimApp& app) { app.console(line); });
     };
     std::thread([seams = std::move(seams), queue = services_.audio_queue]() mutable {
         run_listen_loop(seams);
@@ -218,7 +227,8 @@ void TarnwickSimApp::refresh_patient_monitor() {
 
 void TarnwickSimApp::open_patient_monitor() {
     if (patient_monitor_ == nullptr) {
-        patient_monitor_ = new PatientMonitorWindow(*services_.clock, services_.settings, root_);
+        patient_monitor_ = new PatientMonitorWindow(*services_.clock, services_.settings,
+                                                    services_.console, root_);
         refresh_patient_monitor();
     }
     patient_monitor_->open();
@@ -226,7 +236,9 @@ void TarnwickSimApp::open_patient_monitor() {
 
 template <typename Operation> Effects TarnwickSimApp::locked(Operation&& operation) {
     std::lock_guard lock(session_lock_);
-    Effects effects = operation(session_);
+    // Also an operation that does not return the lines of the faulty values it met
+    // has them said.
+    Effects effects = op::faults_first(session_, operation(session_));
     if (!session_.record_events.empty()) {
         effects.insert(effects.begin(),
                        RecordEvents{scenario_clock(session_, services_.clock->now()),
@@ -631,19 +643,12 @@ Session TarnwickSimApp::session_snapshot() const {
 
 void TarnwickSimApp::say(const Speak& speech) const {
     std::string role(speech.voice == Voice::Monitor ? MONITOR_ROLE : patient_role(speech.patient));
-    if (services_.speech != nullptr) {
-        speak_through(*services_.speech, speech.text, role);
-    } else {
-        speak(speech.text, role);
-    }
+    speak_through(services_.speech != nullptr ? *services_.speech : system_speech_backend(),
+                  speech.text, role);
 }
 
 void TarnwickSimApp::console(const std::string& line) const {
-    if (services_.console) {
-        services_.console(line);
-    } else {
-        console_line(line);
-    }
+    console_line(services_.console, line);
 }
 
 void TarnwickSimApp::show_box(MessageKind kind, const std::string& title, const std::string& text) {

@@ -46,8 +46,9 @@ inline constexpr std::size_t BOX_TEXT_LIMIT = 2000;
 struct AppSeams {
     Clock* clock = nullptr;          // monotonic; null for start_program: the steady clock
     MessageSink* messages = nullptr; // null for start_program: real message boxes
-    SpeechBackend* speech = nullptr; // null: the process-wide backend (voice/speech.h)
-    // May be called from any thread; empty: the process-wide console (support/console.h).
+    SpeechBackend* speech = nullptr; // null: the system synthesizer (voice/speech.h)
+    // Every console line of this application object, its workers and its windows; may be
+    // called from any thread. Empty: standard output.
     ConsoleSink console;
     bool start_workers = true;                     // the rehearsal console drives the ticks itself
     std::chrono::milliseconds tick_interval{1000}; // the timed workers' sleep

@@ -45,10 +45,12 @@ struct Harness {
     tarn::MainWindow window;
     std::unique_ptr<tarn::TarnwickSimApp> app;
 
-    Harness() {
+    // Null `speech`: the system synthesizer.
+    explicit Harness(tarn::SpeechBackend* speech = nullptr) {
         tarn::AppServices services;
         services.clock = &clock;
         services.messages = &boxes;
+        services.speech = speech;
         services.resource_root = TARNSIM_RESOURCE_DIR;
         services.agency_name = "Bench";
         services.start_workers = false;
@@ -97,7 +99,6 @@ template <typename Step> double microseconds_of(Step step) {
 // Turns alternate so that a change in the machine's load hits both; each figure is the
 // median of its turns (counters app_us and floor_us).
 void BM_FinalResultToFirstSpeak(benchmark::State& state) {
-    tarn::set_speech_backend(nullptr);
     Harness harness;
     harness.start("911_chest_pain_01");
     tarn::ProcessSpeechBackend floor_backend(tarn::default_synthesizer_command());
@@ -140,15 +141,13 @@ BENCHMARK(BM_OneFindPassFloor);
 // (BM_TranscriptAppend), and thousands of Starts in one transcript are no classroom's.
 void BM_StartShippedScenario(benchmark::State& state) {
     Silent silent;
-    tarn::set_speech_backend(&silent);
-    Harness harness;
+    Harness harness(&silent);
     for (auto _ : state) {
         harness.start("911_welfare_check_elderly_01");
         state.PauseTiming();
         harness.app->ui().output->clear();
         state.ResumeTiming();
     }
-    tarn::set_speech_backend(nullptr);
 }
 BENCHMARK(BM_StartShippedScenario)->Unit(benchmark::kMicrosecond);
 
@@ -194,10 +193,11 @@ struct EverySecondSession {
     tarn::MainWindow window;
     std::unique_ptr<tarn::TarnwickSimApp> app;
 
-    explicit EverySecondSession(const fs::path& resources) {
+    EverySecondSession(const fs::path& resources, tarn::SpeechBackend& speech) {
         tarn::AppServices services;
         services.clock = &clock;
         services.messages = &boxes;
+        services.speech = &speech;
         services.resource_root = resources;
         services.start_workers = false;
         app = std::make_unique<tarn::TarnwickSimApp>(&window, std::move(services));
@@ -223,7 +223,6 @@ struct EverySecondSession {
 // ratio, resident memory before and after the ten hours, and the transcript's lines.
 void BM_TenHourSessionTick(benchmark::State& state) {
     Silent silent;
-    tarn::set_speech_backend(&silent);
     const fs::path resources =
         fs::temp_directory_path() / ("tarn_bench_" + std::to_string(getpid()));
     fs::create_directories(resources / "scenarios");
@@ -233,13 +232,13 @@ void BM_TenHourSessionTick(benchmark::State& state) {
         "progression": {"interval": 1, "changes": {"pulse": "+1", "spo2": -0.5}}})";
     constexpr int ticks = 10 * 3600;
     for (auto _ : state) {
-        EverySecondSession long_session(resources);
+        EverySecondSession long_session(resources, silent);
         const double rss_before = resident_megabytes();
         for (int tick = 1; tick <= ticks - 60; ++tick) {
             long_session.tick();
         }
         const double rss_after = resident_megabytes();
-        EverySecondSession fresh_session(resources);
+        EverySecondSession fresh_session(resources, silent);
         std::vector<double> first_minute;
         std::vector<double> tenth_hour;
         for (int tick = 0; tick < 60; ++tick) {
@@ -255,7 +254,6 @@ void BM_TenHourSessionTick(benchmark::State& state) {
             long_session.app->ui().output->document()->blockCount();
     }
     fs::remove_all(resources);
-    tarn::set_speech_backend(nullptr);
 }
 BENCHMARK(BM_TenHourSessionTick)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -44,7 +44,7 @@ int main(int argc, char* argv[]) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
     tarn::SteadyClock clock;
 
-    tarn::PatientMonitorWindow monitor(clock, nullptr, nullptr);
+    tarn::PatientMonitorWindow monitor(clock, nullptr, {}, nullptr);
     monitor.resize(1280, 720);
     monitor.show_feed(live_patient());
     monitor.show();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace tarn {
 
@@ -78,7 +79,8 @@ double smoothstep(double x) {
 
 } // namespace
 
-TraceGenerator::TraceGenerator(std::uint64_t seed) : random_(seed) {
+TraceGenerator::TraceGenerator(std::uint64_t seed, ConsoleSink console)
+    : console_(std::move(console)), random_(seed) {
     for (double amplitude : {0.18, 0.12, 0.08}) {
         (void)amplitude;
         vf_freq_.push_back(3.5 + 3.0 * uniform());
@@ -97,8 +99,8 @@ void TraceGenerator::set_inputs(const MonitorInputs& inputs) {
     reading_ = read_rhythm(inputs.rhythm_text);
     if (!reading_.known && !inputs.rhythm_text.empty() &&
         reported_.insert(inputs.rhythm_text).second) {
-        console_line("MONITOR: unknown rhythm \"" + inputs.rhythm_text +
-                     "\", drawn as sinus rhythm at the current rate");
+        console_line(console_, "MONITOR: unknown rhythm \"" + inputs.rhythm_text +
+                                   "\", drawn as sinus rhythm at the current rate");
     }
     flat_ = inputs.rhythm_text.empty() && !inputs.pulse;
 }

@@ -2,6 +2,7 @@
 
 #include "monitor/monitor_inputs.h"
 #include "monitor/rhythm.h"
+#include "support/console.h"
 
 #include <cstdint>
 #include <random>
@@ -27,10 +28,10 @@ struct TraceSample {
 // fibrillation and the baseline noise all come from the seed).
 class TraceGenerator {
 public:
-    explicit TraceGenerator(std::uint64_t seed = 1);
+    explicit TraceGenerator(std::uint64_t seed = 1, ConsoleSink console = {});
 
     // Takes effect from the next sample. A rhythm text that names no known rhythm is
-    // drawn as sinus rhythm at the current rate, and said once on the console.
+    // drawn as sinus rhythm at the current rate, and said once on `console`.
     void set_inputs(const MonitorInputs& inputs);
     const RhythmReading& reading() const { return reading_; }
 
@@ -57,6 +58,7 @@ private:
     double capnogram(double t);
     static double sum_at(std::vector<Wave>& waves, double t, bool prune);
 
+    ConsoleSink console_;
     MonitorInputs inputs_;
     RhythmReading reading_;
     std::set<std::string> reported_;
@@ -67,8 +69,6 @@ private:
     double next_beat_ = 0.3;
     double next_p_ = 0.3;
     std::int64_t p_count_ = 0;
-    double last_beat_ = 0;
-    double beat_interval_ = 0.8;
     double mean_interval_ = 0.8;
     double breath_start_ = 0;
     double breath_period_ = 0; // none yet: the first sample starts a breath

@@ -635,6 +635,11 @@ const FormatKey* format_key(std::string_view path) {
     return nullptr;
 }
 
+bool is_trauma(const Json& document) {
+    const std::string* type = text_member(document, keys::TYPE);
+    return type != nullptr && *type == TRAUMA_TYPE;
+}
+
 std::string_view last_key(std::string_view path) {
     while (path.ends_with("[]")) {
         path.remove_suffix(2);

@@ -85,6 +85,10 @@ inline constexpr char STOP_PROGRESSION[] = "stop";
 inline constexpr char HALT_DECOMPENSATION[] = "halt";
 inline constexpr char RESTART_DECOMPENSATION[] = "restart";
 
+// A trauma scenario: its `type` is exactly TRAUMA_TYPE. Only a trauma scenario
+// decompensates, and only another one progresses.
+bool is_trauma(const Json& document);
+
 // The kinds of JSON value a key takes, as a set of bits.
 enum class ValueKind : unsigned {
     Null = 1U << 0U,

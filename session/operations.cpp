@@ -12,6 +12,9 @@
 #include "support/ascii_case.h"
 #include "voice/understanding.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace tarn::op {
 
 namespace {
@@ -131,6 +134,20 @@ void interpret(Session& session, const Interpretation& reaction, Effects& effect
 
 } // namespace
 
+Effects faults_first(Session& session, Effects effects) {
+    std::vector<std::string> lines = take_fault_lines(session);
+    if (lines.empty()) {
+        return effects;
+    }
+    Effects all;
+    all.reserve(lines.size() + effects.size());
+    for (std::string& line : lines) {
+        all.emplace_back(ConsoleLine{std::move(line)});
+    }
+    std::move(effects.begin(), effects.end(), std::back_inserter(all));
+    return all;
+}
+
 Effects start(Session& session, StartRequest request, double now) {
     if (request.name.empty()) {
         return box(BoxKind::Warning, "Select a scenario first");
@@ -235,7 +252,7 @@ Effects progression_tick(Session& session, double now) {
     }
     Effects delayed = interventions_tick(session, now);
     effects.insert(effects.end(), delayed.begin(), delayed.end());
-    return effects;
+    return faults_first(session, std::move(effects));
 }
 
 Effects apply_due_changes(Session& session, const ApplyDueChanges& due) {
@@ -297,7 +314,7 @@ Effects bleed_control(Session& session, const std::string& method) {
         session.decompensation_forced = false; // a restarted decline ends with this halt too
         effects.push_back(Append{"\n[DECOMPENSATION HALTED - bleeding controlled]\n"});
     }
-    return effects;
+    return faults_first(session, std::move(effects));
 }
 
 Effects decompensation_tick(Session& session, double now) {
@@ -313,7 +330,7 @@ Effects decompensation_tick(Session& session, double now) {
         effects.push_back(Speak{*step.altered_line, Voice::Patient});
         effects.push_back(Append{"PATIENT (ALTERED): " + *step.altered_line + "\n"});
     }
-    return effects;
+    return faults_first(session, std::move(effects));
 }
 
 Effects examine(Session& session, const std::string& region) {

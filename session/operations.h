@@ -15,7 +15,8 @@ struct Understanding;
 
 // Every operation on the exercise: a plain function over the session and the time,
 // called under the session lock, that decides and returns what the shell then carries
-// out. Times are seconds on the monotonic clock.
+// out. Times are seconds on the monotonic clock. The console lines of faulty scenario
+// values that an operation meets come first in what it returns.
 namespace op {
 
 // What Start is given: the chosen scenario and, when its file exists, what reading it gave.
@@ -25,6 +26,9 @@ struct StartRequest {
     bool file_found = false;
     ScenarioReadResult read;
 };
+
+// The console lines of the faulty values met since they were last taken, then `effects`.
+Effects faults_first(Session& session, Effects effects);
 
 Effects start(Session& session, StartRequest request, double now);
 // Pause stops the scenario clock at `now`; without a time it only stops the session.

@@ -72,8 +72,7 @@ ProgressionDue progression_tick(Session& session, double now) {
     if (!session.running || !session.has_scenario()) {
         return due;
     }
-    const std::string* type = text_member(session.scenario, keys::TYPE);
-    if (type != nullptr && *type == TRAUMA_TYPE) {
+    if (is_trauma(session.scenario)) {
         return due;
     }
     const Json* progression = current_progression(session);

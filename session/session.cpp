@@ -1,8 +1,7 @@
 #include "session/session.h"
 
-#include "support/console.h"
-
 #include <cmath>
+#include <utility>
 
 namespace tarn {
 
@@ -63,8 +62,12 @@ std::optional<double> scenario_clock(const Session& session, double now) {
 
 void report_fault_once(Session& session, const std::string& message) {
     if (session.reported_faults.insert(message).second) {
-        console_line("Scenario value ignored: " + message);
+        session.fault_lines.push_back("Scenario value ignored: " + message);
     }
+}
+
+std::vector<std::string> take_fault_lines(Session& session) {
+    return std::exchange(session.fault_lines, {});
 }
 
 std::int64_t whole_seconds(double since, double now) {

@@ -46,6 +46,8 @@ struct Session {
     std::set<std::int64_t> applied_progression_times;
     // Faulty scenario values already reported on the console since Start.
     std::set<std::string> reported_faults;
+    // Their console lines, held until the operation that met them returns them as effects.
+    std::vector<std::string> fault_lines;
     // The glucose value of the last reading announced since Start: the patient monitor
     // shows glucose only once it has been measured.
     std::optional<Json> measured_glucose;
@@ -88,9 +90,12 @@ struct Session {
 // after End.
 std::optional<double> scenario_clock(const Session& session, double now);
 
-// Writes a console line about a faulty scenario value, once per Start for each message,
-// so that a worker meeting it every second does not flood the console.
+// Holds a console line about a faulty scenario value in fault_lines, once per Start for
+// each message, so that a worker meeting it every second does not flood the console.
 void report_fault_once(Session& session, const std::string& message);
+
+// The console lines held since the last call, in the order reported.
+std::vector<std::string> take_fault_lines(Session& session);
 
 // Whole seconds from `since` to `now`, rounded down; never negative.
 std::int64_t whole_seconds(double since, double now);

@@ -5,14 +5,15 @@
 
 namespace tarn {
 
-// Diagnostic lines for the console (standard output). Tests and the rehearsal
-// console install a sink to see them; by default they go to stdout.
+// Where diagnostic lines go. Each part that writes them is given its sink by the one that
+// builds it, so that two application objects in one process keep their lines apart; an
+// empty sink is the console (standard output). A sink may be called from any thread.
 using ConsoleSink = std::function<void(const std::string& line)>;
 
-void console_line(const std::string& line);
+// Writes one whole line to standard output; lines from several threads never mix.
+void write_standard_output(const std::string& line);
 
-// Replaces the sink; an empty function restores standard output. Not thread-safe
-// against concurrent console_line calls: install it before any worker starts.
-void set_console_sink(ConsoleSink sink);
+// Writes `line` to `sink`, or to standard output when the sink is empty.
+void console_line(const ConsoleSink& sink, const std::string& line);
 
 } // namespace tarn

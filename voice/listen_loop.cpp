@@ -16,12 +16,12 @@ void warn(ListenSeams& seams, const std::string& text) {
     }
 }
 
-std::unique_ptr<Recognizer> try_load(const std::function<std::unique_ptr<Recognizer>()>& load,
+std::unique_ptr<Recognizer> try_load(const ListenSeams& seams, const RecognizerLoader& load,
                                      const char* error_prefix) {
     try {
-        return load();
+        return load(seams.console);
     } catch (const std::exception& e) {
-        console_line(error_prefix + std::string(e.what()));
+        console_line(seams.console, error_prefix + std::string(e.what()));
     }
     return nullptr;
 }
@@ -34,14 +34,14 @@ std::unique_ptr<Microphone> open_and_start(ListenSeams& seams) {
             throw std::runtime_error("no input stream");
         }
     } catch (const std::exception& e) {
-        console_line(std::string("Audio stream error: ") + e.what());
+        console_line(seams.console, std::string("Audio stream error: ") + e.what());
         warn(seams, "WARNING: Could not open microphone\n");
         return nullptr;
     }
     try {
         microphone->start();
     } catch (const std::exception& e) {
-        console_line(std::string("Audio stream error: ") + e.what());
+        console_line(seams.console, std::string("Audio stream error: ") + e.what());
         return nullptr;
     }
     return microphone;
@@ -51,17 +51,17 @@ std::unique_ptr<Microphone> open_and_start(ListenSeams& seams) {
 
 std::unique_ptr<Recognizer> load_listen_recognizer(ListenSeams& seams) {
     std::unique_ptr<Recognizer> recognizer =
-        try_load(seams.load_recognizer, "Vosk initialization error: ");
+        try_load(seams, seams.load_recognizer, "Vosk initialization error: ");
     // A program that is closing does not start a second load.
     if (!recognizer && seams.load_fallback_recognizer && !seams.queue->closed()) {
         recognizer =
-            try_load(seams.load_fallback_recognizer, "PocketSphinx initialization error: ");
+            try_load(seams, seams.load_fallback_recognizer, "PocketSphinx initialization error: ");
         if (recognizer) {
             warn(seams, FALLBACK_LISTENING_LINE);
         }
     }
     if (!recognizer) {
-        console_line("Failed to initialize Vosk. Speech recognition disabled.");
+        console_line(seams.console, "Failed to initialize Vosk. Speech recognition disabled.");
         warn(seams, "WARNING: Voice recognition failed to load\n");
     }
     return recognizer;
@@ -73,16 +73,18 @@ void hear_block(ListenSeams& seams, Recognizer& recognizer, const AudioBlock& bl
             seams.handle_final_result(recognizer.final_result());
         }
     } catch (const std::exception& e) {
-        console_line(std::string("LISTEN LOOP ERROR: ") + e.what());
+        console_line(seams.console, std::string("LISTEN LOOP ERROR: ") + e.what());
     } catch (...) {
-        console_line("LISTEN LOOP ERROR: unknown error");
+        console_line(seams.console, "LISTEN LOOP ERROR: unknown error");
     }
 }
 
 ListenSeams vosk_listen_seams(AudioQueue& queue, std::filesystem::path model_path) {
     ListenSeams seams;
     seams.queue = &queue;
-    seams.load_recognizer = [path = std::move(model_path)] { return init_vosk(path); };
+    seams.load_recognizer = [path = std::move(model_path)](const ConsoleSink& console) {
+        return init_vosk(path, console);
+    };
     seams.load_fallback_recognizer = fallback_recognizer_loader();
     seams.open_microphone = [](AudioQueue& target) -> std::unique_ptr<Microphone> {
         return open_microphone(target);

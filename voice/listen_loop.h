@@ -15,10 +15,11 @@ namespace tarn {
 // microphone; tests swap in a scripted recogniser and a fake microphone.
 struct ListenSeams {
     AudioQueue* queue = nullptr; // required; must outlive the loop and the microphone
-    // Returns null when recognition cannot be had (it has written its own console lines).
-    std::function<std::unique_ptr<Recognizer>()> load_recognizer;
+    // Returns null when recognition cannot be had (it has written its own lines to the
+    // console it is given: `console`).
+    RecognizerLoader load_recognizer;
     // Tried only when load_recognizer gives nothing; empty when there is no fallback.
-    std::function<std::unique_ptr<Recognizer>()> load_fallback_recognizer;
+    RecognizerLoader load_fallback_recognizer;
     // Opens (without starting) an input stream that feeds `queue`; throws
     // std::runtime_error with the last attempt's description when none opens.
     std::function<std::unique_ptr<Microphone>(AudioQueue& queue)> open_microphone;
@@ -28,11 +29,13 @@ struct ListenSeams {
     // The handling of one utterance, given the recogniser's final result as raw text; on
     // the listen worker. An exception it lets out costs that utterance only.
     std::function<void(const std::string& final_result)> handle_final_result;
+    // Receives the worker's console lines and the recognisers'; empty: standard output.
+    ConsoleSink console;
 };
 
 // The real recogniser on the model folder `model_path`, with the built-in fallback
 // recogniser when this build has one, and the microphone on device MIC_DEVICE_INDEX or
-// else the default input device. The two callbacks are left empty.
+// else the default input device. The two callbacks and the console are left empty.
 ListenSeams vosk_listen_seams(AudioQueue& queue, std::filesystem::path model_path);
 
 // The transcript line written when the fallback recogniser listens.

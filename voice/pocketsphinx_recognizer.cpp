@@ -226,21 +226,24 @@ PocketSphinxModel system_pocketsphinx_model() {
     return {folder / "en-us", folder / "en-us.lm.bin", folder / "cmudict-en-us.dict"};
 }
 
-std::unique_ptr<Recognizer> init_pocketsphinx(const PocketSphinxModel& model) {
+std::unique_ptr<Recognizer> init_pocketsphinx(const PocketSphinxModel& model,
+                                              const ConsoleSink& console) {
     try {
-        console_line("Loading the built-in PocketSphinx recogniser from: " +
-                     model.acoustic_model.string());
+        console_line(console, "Loading the built-in PocketSphinx recogniser from: " +
+                                  model.acoustic_model.string());
         auto recognizer = load(model);
-        console_line("PocketSphinx recogniser loaded");
+        console_line(console, "PocketSphinx recogniser loaded");
         return recognizer;
     } catch (const std::exception& e) {
-        console_line(std::string("PocketSphinx initialization error: ") + e.what());
+        console_line(console, std::string("PocketSphinx initialization error: ") + e.what());
         return nullptr;
     }
 }
 
-std::function<std::unique_ptr<Recognizer>()> fallback_recognizer_loader() {
-    return [] { return init_pocketsphinx(system_pocketsphinx_model()); };
+RecognizerLoader fallback_recognizer_loader() {
+    return [](const ConsoleSink& console) {
+        return init_pocketsphinx(system_pocketsphinx_model(), console);
+    };
 }
 
 } // namespace tarn

@@ -25,14 +25,15 @@ struct PocketSphinxModel {
 // The system's US English model.
 PocketSphinxModel system_pocketsphinx_model();
 
-// Loads it, writing these console lines:
+// Loads it, writing these lines to `console`:
 //   "Loading the built-in PocketSphinx recogniser from: <acoustic model folder>"
 //   then "PocketSphinx initialization error: <description>"
 //   or "PocketSphinx recogniser loaded".
 // Returns null on failure; never throws. Call it off the GUI thread.
-std::unique_ptr<Recognizer> init_pocketsphinx(const PocketSphinxModel& model);
+std::unique_ptr<Recognizer> init_pocketsphinx(const PocketSphinxModel& model,
+                                              const ConsoleSink& console);
 
 // init_pocketsphinx on the system's model; empty when this build has no fallback.
-std::function<std::unique_ptr<Recognizer>()> fallback_recognizer_loader();
+RecognizerLoader fallback_recognizer_loader();
 
 } // namespace tarn

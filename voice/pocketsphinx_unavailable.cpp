@@ -6,11 +6,11 @@ PocketSphinxModel system_pocketsphinx_model() {
     return {};
 }
 
-std::unique_ptr<Recognizer> init_pocketsphinx(const PocketSphinxModel&) {
+std::unique_ptr<Recognizer> init_pocketsphinx(const PocketSphinxModel&, const ConsoleSink&) {
     return nullptr;
 }
 
-std::function<std::unique_ptr<Recognizer>()> fallback_recognizer_loader() {
+RecognizerLoader fallback_recognizer_loader() {
     return {};
 }
 

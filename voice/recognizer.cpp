@@ -67,24 +67,25 @@ std::unique_ptr<Recognizer> load(const std::filesystem::path& model_path,
 
 } // namespace
 
-std::unique_ptr<Recognizer> init_vosk(const std::filesystem::path& model_path) {
-    return init_vosk(model_path, load_vosk_library);
+std::unique_ptr<Recognizer> init_vosk(const std::filesystem::path& model_path,
+                                      const ConsoleSink& console) {
+    return init_vosk(model_path, load_vosk_library, console);
 }
 
 std::unique_ptr<Recognizer> init_vosk(const std::filesystem::path& model_path,
-                                      const VoskLoader& load_library) {
+                                      const VoskLoader& load_library, const ConsoleSink& console) {
     try {
-        console_line("Loading model from: " + path_to_utf8(model_path));
+        console_line(console, "Loading model from: " + path_to_utf8(model_path));
         std::error_code error;
         if (!std::filesystem::exists(model_path, error) && !error) {
-            console_line("ERROR: Model path does not exist: " + path_to_utf8(model_path));
+            console_line(console, "ERROR: Model path does not exist: " + path_to_utf8(model_path));
             return nullptr;
         }
         auto recognizer = load(model_path, load_library);
-        console_line("Vosk model loaded successfully");
+        console_line(console, "Vosk model loaded successfully");
         return recognizer;
     } catch (const std::exception& e) {
-        console_line(std::string("Vosk initialization error: ") + e.what());
+        console_line(console, std::string("Vosk initialization error: ") + e.what());
         return nullptr;
     }
 }

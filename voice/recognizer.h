@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/console.h"
 #include "voice/vosk_library.h"
 
 #include <filesystem>
@@ -24,8 +25,12 @@ public:
     virtual std::string final_result() = 0;
 };
 
+// Loads a recogniser, writing what it does to the console sink it is given; null when
+// recognition cannot be had.
+using RecognizerLoader = std::function<std::unique_ptr<Recognizer>(const ConsoleSink& console)>;
+
 // Loads the model from the folder `model_path` and builds an open-dictation recogniser
-// for SAMPLE_RATE audio on it, writing these console lines:
+// for SAMPLE_RATE audio on it, writing these lines to `console`:
 //   "Loading model from: <path>"
 //   then "ERROR: Model path does not exist: <path>" when nothing is there,
 //   or "Vosk initialization error: <description>" when the library cannot be loaded or
@@ -33,11 +38,12 @@ public:
 //   or "Vosk model loaded successfully".
 // Returns null on failure; never throws. Slow with a real model: call it off the GUI
 // thread.
-std::unique_ptr<Recognizer> init_vosk(const std::filesystem::path& model_path);
+std::unique_ptr<Recognizer> init_vosk(const std::filesystem::path& model_path,
+                                      const ConsoleSink& console);
 
 // The same with the library's loader given; tests pass stand-in functions.
 using VoskLoader = std::function<const VoskApi&()>;
 std::unique_ptr<Recognizer> init_vosk(const std::filesystem::path& model_path,
-                                      const VoskLoader& load_library);
+                                      const VoskLoader& load_library, const ConsoleSink& console);
 
 } // namespace tarn

@@ -6,7 +6,8 @@
 namespace tarn {
 
 // Where spoken texts go. The default backend starts one synthesizer child process per
-// text; tests and the rehearsal console install a recorder instead.
+// text; the application object is given its backend, and tests and the rehearsal console
+// give it a recorder instead.
 class SpeechBackend {
 public:
     virtual ~SpeechBackend() = default;
@@ -18,16 +19,12 @@ public:
 // The backend that speaks through the system synthesizer.
 SpeechBackend& system_speech_backend();
 
-// Installs a backend for every later speak(); nullptr restores the system backend.
-// The backend must outlive its use.
-void set_speech_backend(SpeechBackend* backend);
-
 // The most of one text that reaches a speech child, some ten minutes of speech: a longer
 // one is cut there, at a character's end. The caller's transcript line says so.
 inline constexpr std::size_t SPEECH_TEXT_LIMIT = 8192;
 
-// Starts saying `text` and returns at once. "female" selects the monitor voice; any
-// other role, an empty one included, the patient voice.
+// Starts saying `text` through the system backend and returns at once. "female" selects
+// the monitor voice; any other role, an empty one included, the patient voice.
 void speak(const std::string& text, const std::string& role = "male");
 // The same through a given backend.
 void speak_through(SpeechBackend& backend, const std::string& text, const std::string& role);

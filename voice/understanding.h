@@ -69,9 +69,14 @@ UnderstandingLoad parse_understanding(std::string_view json_text);
 // Where the application looks for the file, under the resource root.
 inline constexpr const char* UNDERSTANDING_FILE_NAME = "understanding/understanding.json";
 
+struct UnderstandingFile {
+    std::shared_ptr<const Understanding> understanding; // null when missing or malformed
+    std::string console_line; // for a malformed file: the file and the fault; else empty
+};
+
 // Reads the file. A missing file gives nothing, silently; a malformed one gives nothing
-// and one console line naming the file and the fault. Either way the table answers alone.
-std::shared_ptr<const Understanding> load_understanding(const std::filesystem::path& file);
+// and a console line naming the file and the fault. Either way the table answers alone.
+UnderstandingFile load_understanding(const std::filesystem::path& file);
 
 // The utterance as the rules see it: words, a word said twice in a row taken once,
 // contractions opened, synonyms and plurals brought to one form, known runs of words joined.

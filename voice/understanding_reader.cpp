@@ -1,5 +1,4 @@
 #include "scenario/value_words.h"
-#include "support/console.h"
 #include "voice/triggers.h"
 #include "voice/understanding.h"
 #include "voice/word_normaliser.h"
@@ -392,10 +391,10 @@ UnderstandingLoad parse_understanding(std::string_view json_text) {
     return {std::move(understanding), {}};
 }
 
-std::shared_ptr<const Understanding> load_understanding(const std::filesystem::path& file) {
+UnderstandingFile load_understanding(const std::filesystem::path& file) {
     std::error_code missing;
     if (!std::filesystem::exists(file, missing)) {
-        return nullptr;
+        return {};
     }
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
@@ -403,10 +402,10 @@ std::shared_ptr<const Understanding> load_understanding(const std::filesystem::p
     UnderstandingLoad load = in ? parse_understanding(text.str())
                                 : UnderstandingLoad{nullptr, "the file cannot be read"};
     if (!load.understanding) {
-        console_line("UNDERSTANDING FILE ERROR: " + file.string() + ": " + load.error +
-                     " - answering from the trigger table alone");
+        return {nullptr, "UNDERSTANDING FILE ERROR: " + file.string() + ": " + load.error +
+                             " - answering from the trigger table alone"};
     }
-    return load.understanding;
+    return {std::move(load.understanding), {}};
 }
 
 } // namespace tarn

@@ -65,20 +65,19 @@ public:
 };
 
 // The real application object on a real (offscreen) main window, with a clock that moves
-// only when told, recorded boxes and speech, and a usage log in a private folder.
+// only when told, recorded boxes, speech and console lines, and a usage log in a private
+// folder.
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         qt_app();
         std::filesystem::create_directories(root_dir_ / "resources" / "scenarios");
-        set_speech_backend(&speech_);
     }
 
     void TearDown() override {
         app_.reset();
         window_.reset();
         logger_.reset();
-        set_speech_backend(nullptr);
     }
 
     void write_scenario(const std::string& name, const std::string& text) {
@@ -97,11 +96,14 @@ protected:
         AppServices services;
         services.clock = &clock_;
         services.messages = &messages_;
+        services.speech = &speech_;
         services.usage_logger = logger_.get();
         services.resource_root = resources();
         services.agency_name = "Test Agency";
         services.session_start_time = clock_.now();
         services.start_workers = false;
+        // A worker's lines: read them only once a line it posted later has arrived.
+        services.console = [this](const std::string& line) { console_.push_back(line); };
         if (adjust) {
             adjust(services);
         }
@@ -146,6 +148,7 @@ protected:
     std::unique_ptr<TarnwickSimApp> app_;
     std::vector<std::string> transcript_;
     std::vector<std::string> records_;
+    std::vector<std::string> console_;
 };
 
 } // namespace tarn::testing

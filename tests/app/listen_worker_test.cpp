@@ -39,7 +39,8 @@ protected:
             services.listen_seams = [recogniser_loads](AudioQueue& queue) {
                 ListenSeams seams;
                 seams.queue = &queue;
-                seams.load_recognizer = [recogniser_loads]() -> std::unique_ptr<Recognizer> {
+                seams.load_recognizer =
+                    [recogniser_loads](const ConsoleSink&) -> std::unique_ptr<Recognizer> {
                     if (!recogniser_loads) {
                         return nullptr;
                     }
@@ -88,6 +89,8 @@ TEST_F(ListenWorkerTest, AMissingRecogniserLeavesTheWarningAndEverythingElseWork
     write_scenario("talk", "{}");
     make_listening_app(false);
     wait_for_transcript("WARNING: Voice recognition failed to load");
+    EXPECT_EQ(console_, (std::vector<std::string>{
+                            "Failed to initialize Vosk. Speech recognition disabled."}));
     start("talk");
     EXPECT_TRUE(app_->session_snapshot().running);
 }

@@ -201,7 +201,7 @@ TEST(PatientMonitorPictures, EachRhythmIsDrawn) {
     for (const auto& picture : pictures) {
         SCOPED_TRACE(picture.file);
         ManualClock clock;
-        PatientMonitorWindow monitor(clock, nullptr, nullptr);
+        PatientMonitorWindow monitor(clock, nullptr, {}, nullptr);
         monitor.resize(1024, 640);
         MonitorFeed feed;
         feed.visible = true;

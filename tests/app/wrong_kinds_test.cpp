@@ -5,7 +5,6 @@
 // workers. A wrong kind may cost its value, never the session: nothing throws, Start still
 // starts, and the program still answers afterwards.
 #include "app_fixture.h"
-#include "support/console.h"
 #include "voice/triggers.h"
 
 #include <QComboBox>
@@ -121,8 +120,6 @@ TEST_P(WrongKindsTest, EveryValueOfEveryOtherKindCostsOnlyThatValue) {
     std::vector<Json::json_pointer> places;
     collect_places(base, Json::json_pointer(), places);
     // The ignored values are reported on the console; here they are only counted.
-    int console_lines = 0;
-    set_console_sink([&console_lines](const std::string&) { ++console_lines; });
     make_app();
     int variant = 0;
     for (const auto& place : places) {
@@ -144,8 +141,7 @@ TEST_P(WrongKindsTest, EveryValueOfEveryOtherKindCostsOnlyThatValue) {
             break;
         }
     }
-    set_console_sink({});
-    EXPECT_GT(console_lines, 0);
+    EXPECT_FALSE(console_.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, WrongKindsTest, ::testing::Values(MEDICAL, TRAUMA));

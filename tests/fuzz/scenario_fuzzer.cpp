@@ -10,7 +10,6 @@
 #include "session/bleeding.h"
 #include "session/decompensation.h"
 #include "session/progression.h"
-#include "support/console.h"
 #include "voice/interpretation.h"
 #include "voice/responses.h"
 #include "voice/triggers.h"
@@ -57,11 +56,6 @@ void run_clock(tarn::Session& session) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        tarn::set_console_sink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
     auto read =
         tarn::parse_scenario_text(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!read.ok()) {

@@ -1,4 +1,3 @@
-#include "support/console.h"
 #include "trace_measure.h"
 
 #include <gtest/gtest.h>
@@ -249,17 +248,9 @@ TEST(TraceGenerator, ARhythmChangeTakesEffectWithoutABreakInTheTrace) {
     EXPECT_LT(max_slope(co2), 38 / 0.15 + 1); // no jump beyond the inspiratory downstroke
 }
 
-class ConsoleLines : public ::testing::Test {
-protected:
-    ConsoleLines() {
-        set_console_sink([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~ConsoleLines() override { set_console_sink(nullptr); }
+TEST(TraceGeneratorConsole, AnUnknownRhythmIsDrawnAsSinusAndSaidOncePerText) {
     std::vector<std::string> lines;
-};
-
-TEST_F(ConsoleLines, AnUnknownRhythmIsDrawnAsSinusAndSaidOncePerText) {
-    TraceGenerator generator;
+    TraceGenerator generator(1, [&lines](const std::string& line) { lines.push_back(line); });
     std::vector<TraceSample> samples;
     for (const char* text : {"Torsion of the heart", "Torsion of the heart", "Sinus Rhythm",
                              "Torsion of the heart", "Wobbly", ""}) {

@@ -72,7 +72,7 @@ std::vector<std::vector<std::string>> run_case(const Case& c, const fs::path& ap
     options.listen_seams = [](AudioQueue& queue) {
         ListenSeams seams;
         seams.queue = &queue;
-        seams.load_recognizer = [] { return std::unique_ptr<Recognizer>(); };
+        seams.load_recognizer = [](const ConsoleSink&) { return std::unique_ptr<Recognizer>(); };
         return seams;
     };
     std::ostringstream out;

@@ -39,6 +39,14 @@ TEST(ScenarioFormatTest, EveryKeyHangsFromAKeyListedBeforeIt) {
     }
 }
 
+TEST(ScenarioFormatTest, OnlyTheExactTextTraumaMakesATraumaScenario) {
+    EXPECT_TRUE(is_trauma(Json::parse(R"({"type": "trauma"})")));
+    for (const char* document : {R"({})", R"({"type": "Trauma"})", R"({"type": "trauma "})",
+                                 R"({"type": ["trauma"]})", R"({"type": null})", R"([1])"}) {
+        EXPECT_FALSE(is_trauma(Json::parse(document))) << document;
+    }
+}
+
 TEST(ScenarioFormatTest, FindsKeysUnderAlternativesListsAndVitalMaps) {
     struct Case {
         const char* path;

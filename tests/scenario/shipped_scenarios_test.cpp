@@ -455,6 +455,9 @@ private:
             if (id == nullptr || id->empty() || !ids.insert(*id).second) {
                 fail(at + ".id", "is missing, empty or repeated");
             }
+        }
+    }
+
     void limits(const Json& value, const std::string& path) { vital_map(value, path, RANGE); }
 
     void patient(const Json& value, const std::string& path) {

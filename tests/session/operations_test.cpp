@@ -259,6 +259,40 @@ TEST_F(OperationsTest, DecompensationDriftsAtItsPaceAndTheAlteredLineComesOnce) 
     EXPECT_EQ(session.state.at("pulse"), 126);
 }
 
+// Each faulty value is said once per Start, ahead of the effects of the operation that
+// met it; a fresh Start says it again.
+TEST_F(OperationsTest, FaultyValuesAreSaidOnceAheadOfTheirOperationsEffects) {
+    Json faulty = TRAUMA;
+    faulty["bleeding_sites"].push_back("a plain text");
+    faulty["decompensation"]["tick_seconds"] = "soon";
+    Json medical = faulty;
+    medical.erase("type");
+    medical["progression"] = Json::parse(R"([7, {"time": 0, "changes": {"spo2": -1}}])");
+    const ConsoleLine progression_fault{"Scenario value ignored: progression[0] is not an object"};
+    const ConsoleLine pace_fault{
+        "Scenario value ignored: decompensation.tick_seconds is not a number"};
+    const ConsoleLine site_fault{"Scenario value ignored: bleeding_sites[1] is not an object"};
+
+    start(medical);
+    EXPECT_THAT(op::progression_tick(session, clock.now()),
+                ElementsAre(progression_fault, ApplyDueChanges{Json{{"spo2", -1}}}));
+    EXPECT_THAT(op::progression_tick(session, clock.now()), IsEmpty());
+
+    start(faulty);
+    clock.advance(10);
+    EXPECT_THAT(op::decompensation_tick(session, clock.now()),
+                ElementsAre(pace_fault, RefreshMonitor{},
+                            Append{"\n[PATIENT CONDITION DETERIORATING - vitals drifting]\n"}));
+    clock.advance(1);
+    EXPECT_THAT(op::decompensation_tick(session, clock.now()), IsEmpty());
+    const Append no_site{"\n[PRESSURE DRESSING applied - no matching uncontrolled site found]\n"};
+    EXPECT_THAT(op::bleed_control(session, "pressure dressing"), ElementsAre(site_fault, no_site));
+    EXPECT_THAT(op::bleed_control(session, "pressure dressing"), ElementsAre(no_site));
+
+    start(faulty);
+    EXPECT_THAT(op::bleed_control(session, "pressure dressing"), ElementsAre(site_fault, no_site));
+}
+
 TEST_F(OperationsTest, PanelAnnouncementsAndExaminations) {
     EXPECT_THAT(op::announce_dispatch(session),
                 ElementsAre(ShowBox{BoxKind::Warning, "No scenario loaded"}));

@@ -7,7 +7,6 @@
 #include "app/tarnwick_sim_app.h"
 #include "common/temp_folder.h"
 #include "support/clock.h"
-#include "support/console.h"
 #include "voice/speech.h"
 
 #include <QApplication>
@@ -81,19 +80,19 @@ TEST(SessionStressTest, WorkersListenerAndInstructorTogether) {
     FastClock clock;
     CountingSpeech speech;
     CountingMessages messages;
-    set_speech_backend(&speech);
     std::atomic<int> console_lines{0};
-    set_console_sink([&console_lines](const std::string&) { ++console_lines; });
     std::atomic<int> appended{0};
     {
         MainWindow window;
         AppServices services;
         services.clock = &clock;
         services.messages = &messages;
+        services.speech = &speech;
         services.resource_root = resources;
         services.agency_name = "Stress";
         services.session_start_time = clock.now();
         services.tick_interval = std::chrono::milliseconds(1);
+        services.console = [&console_lines](const std::string&) { ++console_lines; };
         TarnwickSimApp app(&window, std::move(services));
         app.on_transcript_append = [&appended](const std::string&) { ++appended; };
 
@@ -148,8 +147,6 @@ TEST(SessionStressTest, WorkersListenerAndInstructorTogether) {
                     utterances_handled.load(), appended.load(), speech.count.load(),
                     console_lines.load());
     }
-    set_speech_backend(nullptr);
-    set_console_sink({});
     EXPECT_GT(console_lines.load(), 0); // the invalid results were reported
     EXPECT_GT(appended.load(), 1000);
     EXPECT_GT(speech.count.load(), 1000);

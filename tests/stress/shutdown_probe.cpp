@@ -57,7 +57,7 @@ std::atomic<bool> reached{false};
 tarn::ListenSeams seams_for(const std::string& state, tarn::AudioQueue& queue) {
     tarn::ListenSeams seams;
     seams.queue = &queue;
-    seams.load_recognizer = [state]() -> std::unique_ptr<tarn::Recognizer> {
+    seams.load_recognizer = [state](const tarn::ConsoleSink&) -> std::unique_ptr<tarn::Recognizer> {
         if (state == "model") {
             reached = true;
             for (;;) {
@@ -86,11 +86,11 @@ int main(int argc, char* argv[]) {
     const std::string state = argv[3];
     const int delay_ms = std::stoi(argv[4]);
     Silent silent;
-    tarn::set_speech_backend(&silent);
     PrintedMessages messages;
 
     tarn::StartupOptions options;
     options.messages = &messages;
+    options.speech = &silent;
     options.resource_root = std::filesystem::path(argv[1]);
     options.app_dir = std::filesystem::path(argv[2]);
     options.show_agreement = false;

@@ -88,7 +88,7 @@ struct Harness {
 
     Harness() {
         seams.queue = &queue;
-        seams.load_recognizer = [this]() -> std::unique_ptr<Recognizer> {
+        seams.load_recognizer = [this](const ConsoleSink&) -> std::unique_ptr<Recognizer> {
             if (load_fails) {
                 return nullptr;
             }
@@ -109,9 +109,8 @@ struct Harness {
             }
             results.push_back(result);
         };
-        set_console_sink([this](const std::string& line) { console.push_back(line); });
+        seams.console = [this](const std::string& line) { console.push_back(line); };
     }
-    ~Harness() { set_console_sink(nullptr); }
 
     void push(const std::vector<std::string>& commands) {
         for (const auto& command : commands) {
@@ -209,7 +208,8 @@ TEST(ListenLoopTest, TheFallbackListensOnlyWhenTheFirstRecogniserFails) {
         Harness harness;
         harness.load_fails = !c.first_loads;
         int fallback_loaded = 0;
-        harness.seams.load_fallback_recognizer = [&]() -> std::unique_ptr<Recognizer> {
+        harness.seams.load_fallback_recognizer =
+            [&](const ConsoleSink&) -> std::unique_ptr<Recognizer> {
             ++fallback_loaded;
             if (!c.fallback_loads) {
                 throw std::runtime_error("no model");
@@ -228,12 +228,13 @@ TEST(ListenLoopTest, TheFallbackListensOnlyWhenTheFirstRecogniserFails) {
 
 TEST(ListenLoopTest, ClosingWhileTheFirstModelLoadsSkipsTheFallback) {
     Harness harness;
-    harness.seams.load_recognizer = [&harness]() -> std::unique_ptr<Recognizer> {
+    harness.seams.load_recognizer = [&harness](const ConsoleSink&) -> std::unique_ptr<Recognizer> {
         harness.queue.close();
         return nullptr;
     };
     bool fallback_tried = false;
-    harness.seams.load_fallback_recognizer = [&]() -> std::unique_ptr<Recognizer> {
+    harness.seams.load_fallback_recognizer =
+        [&](const ConsoleSink&) -> std::unique_ptr<Recognizer> {
         fallback_tried = true;
         return std::make_unique<ScriptedRecognizer>(harness.queue);
     };
@@ -270,7 +271,7 @@ TEST(ListenLoopTest, ClosingTheQueueEndsAWaitingLoopAndClosesTheMicrophone) {
 
 TEST(ListenLoopTest, ClosingWhileTheModelLoadsNeverOpensTheMicrophone) {
     Harness harness;
-    harness.seams.load_recognizer = [&harness]() -> std::unique_ptr<Recognizer> {
+    harness.seams.load_recognizer = [&harness](const ConsoleSink&) -> std::unique_ptr<Recognizer> {
         harness.queue.close();
         return std::make_unique<ScriptedRecognizer>(harness.queue);
     };

@@ -76,14 +76,8 @@ const VoskApi& fake_api() {
 
 class RecognizerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fake = &vosk_;
-        set_console_sink([this](const std::string& line) { console_.push_back(line); });
-    }
-    void TearDown() override {
-        set_console_sink(nullptr);
-        fake = nullptr;
-    }
+    void SetUp() override { fake = &vosk_; }
+    void TearDown() override { fake = nullptr; }
 
     static const VoskApi& loader() { return fake_api(); }
 
@@ -102,13 +96,14 @@ protected:
 
     FakeVosk vosk_;
     Lines console_;
+    ConsoleSink sink_ = [this](const std::string& line) { console_.push_back(line); };
     test::TempFolder temp_;
     fs::path folder_ = temp_.path();
 };
 
 TEST_F(RecognizerTest, LoadsTheModelAndPassesBlocksAndResultsThrough) {
     vosk_.accept_statuses = {0, 1, -1};
-    auto recognizer = init_vosk(folder_, loader);
+    auto recognizer = init_vosk(folder_, loader, sink_);
     ASSERT_TRUE(recognizer);
     EXPECT_EQ(console_,
               (Lines{"Loading model from: " + folder_.string(), "Vosk model loaded successfully"}));
@@ -157,12 +152,15 @@ TEST_F(RecognizerTest, EachLoadFailureGivesOneInitializationErrorLine) {
         vosk_.model_fails = c.model_fails;
         vosk_.recognizer_fails = c.recognizer_fails;
         const bool library_fails = c.library_fails;
-        const auto recognizer = init_vosk(folder_, [library_fails]() -> const VoskApi& {
-            if (library_fails) {
-                throw std::runtime_error("cannot load libvosk.so: not found");
-            }
-            return fake_api();
-        });
+        const auto recognizer = init_vosk(
+            folder_,
+            [library_fails]() -> const VoskApi& {
+                if (library_fails) {
+                    throw std::runtime_error("cannot load libvosk.so: not found");
+                }
+                return fake_api();
+            },
+            sink_);
         EXPECT_FALSE(recognizer);
         EXPECT_EQ(console_, (Lines{"Loading model from: " + folder_.string(),
                                    "Vosk initialization error: " + c.description}));
@@ -173,10 +171,13 @@ TEST_F(RecognizerTest, EachLoadFailureGivesOneInitializationErrorLine) {
 TEST_F(RecognizerTest, NothingAtThePathStopsBeforeTheLibrary) {
     const fs::path missing = folder_ / "vosk-model-small-en-us-0.15";
     bool library_asked = false;
-    const auto recognizer = init_vosk(missing, [&]() -> const VoskApi& {
-        library_asked = true;
-        return fake_api();
-    });
+    const auto recognizer = init_vosk(
+        missing,
+        [&]() -> const VoskApi& {
+            library_asked = true;
+            return fake_api();
+        },
+        sink_);
     EXPECT_FALSE(recognizer);
     EXPECT_FALSE(library_asked);
     EXPECT_EQ(console_, (Lines{"Loading model from: " + missing.string(),
@@ -209,7 +210,7 @@ TEST_F(RecognizerTest, TheRealLibraryRefusesWhatIsNotAModel) {
         const fs::path path = folder_ / name;
         SCOPED_TRACE(name);
         console_.clear();
-        EXPECT_FALSE(init_vosk(path));
+        EXPECT_FALSE(init_vosk(path, sink_));
         EXPECT_EQ(console_,
                   (Lines{"Loading model from: " + path.string(),
                          "Vosk initialization error: cannot load the model in " + path.string()}));

@@ -42,40 +42,15 @@ private:
     std::vector<std::pair<std::string, std::string>> said_;
 };
 
-class SpeechSeamTest : public ::testing::Test {
-protected:
-    void TearDown() override { set_speech_backend(nullptr); }
-};
-
-TEST_F(SpeechSeamTest, InstalledBackendGetsTextAndRoleExactlyAsPassed) {
+TEST(SpeechSeamTest, TheGivenBackendGetsTextAndRoleExactlyAsPassed) {
     RecordingBackend recorder;
-    set_speech_backend(&recorder);
-    speak("He said \"stop\".", "female");
-    speak("Default role");
-    speak("Empty role", "");
-    speak_patient("I'm not sure.");
-    speak_monitor("Pulse is 88.");
-    speak("", "monitor");
+    speak_through(recorder, "He said \"stop\".", "female");
+    speak_through(recorder, "Empty role", "");
+    speak_through(recorder, "", "monitor");
 
     using Said = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(recorder.said(), (Said{{"He said \"stop\".", "female"},
-                                     {"Default role", "male"},
-                                     {"Empty role", ""},
-                                     {"I'm not sure.", "male"},
-                                     {"Pulse is 88.", "female"},
-                                     {"", "monitor"}}));
-}
-
-TEST_F(SpeechSeamTest, LaterInstallReplacesEarlierBackend) {
-    RecordingBackend first;
-    RecordingBackend second;
-    set_speech_backend(&first);
-    speak("one");
-    set_speech_backend(&second);
-    speak("two");
-    EXPECT_EQ(first.said().size(), 1u);
-    ASSERT_EQ(second.said().size(), 1u);
-    EXPECT_EQ(second.said()[0].first, "two");
+    EXPECT_EQ(recorder.said(),
+              (Said{{"He said \"stop\".", "female"}, {"Empty role", ""}, {"", "monitor"}}));
 }
 
 TEST(SynthesizerInput, RemovesOnlyDoubleQuotesAfterThePrefix) {

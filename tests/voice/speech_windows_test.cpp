@@ -134,7 +134,6 @@ protected:
         ASSERT_TRUE(fs::exists(fake_dir / "powershell.exe")) << fake_dir;
         SetEnvironmentVariableW(L"PATH", (fake_dir.wstring() + L";" + saved_path_).c_str());
         SetEnvironmentVariableW(L"TARNSIM_FAKE_POWERSHELL_RECORDS", records_.wstring().c_str());
-        set_speech_backend(nullptr);
     }
     void TearDown() override {
         SetEnvironmentVariableW(L"PATH", saved_path_.c_str());

@@ -1,4 +1,3 @@
-#include "support/console.h"
 #include "voice/triggers.h"
 #include "voice/understanding.h"
 
@@ -342,17 +341,16 @@ TEST(UnderstandingFile, AMalformedFileIsRefusedWithTheReason) {
 }
 
 TEST(UnderstandingFile, MalformedNamesTheFileOnTheConsoleAndMissingIsSilent) {
-    std::vector<std::string> lines;
-    set_console_sink([&](const std::string& line) { lines.push_back(line); });
     fs::path folder = fs::path(TARNSIM_TEST_BINARY_DIR) / "understanding_file";
     fs::create_directories(folder);
     std::ofstream(folder / "bad.json")
         << R"({"rules": [{"id": "a", "when": "@x", "then": "nothing"}]})";
-    EXPECT_EQ(load_understanding(folder / "bad.json"), nullptr);
-    EXPECT_EQ(load_understanding(folder / "absent.json"), nullptr);
-    set_console_sink({});
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0],
+    const UnderstandingFile bad = load_understanding(folder / "bad.json");
+    const UnderstandingFile absent = load_understanding(folder / "absent.json");
+    EXPECT_EQ(bad.understanding, nullptr);
+    EXPECT_EQ(absent.understanding, nullptr);
+    EXPECT_EQ(absent.console_line, "");
+    EXPECT_EQ(bad.console_line,
               "UNDERSTANDING FILE ERROR: " + (folder / "bad.json").string() +
                   ": rule 1 (\"a\") pattern \"@x\": unknown group @x - answering from the "
                   "trigger table alone");

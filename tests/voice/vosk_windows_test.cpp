@@ -27,14 +27,10 @@ std::string text_of(const fs::path& path) {
 
 class VoskWindowsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        set_console_sink([this](const std::string& line) { console_.push_back(line); });
-    }
-    void TearDown() override { set_console_sink({}); }
-
     test::TempFolder temp_;
     fs::path root_ = temp_.path();
     Lines console_;
+    ConsoleSink sink_ = [this](const std::string& line) { console_.push_back(line); };
 };
 
 fs::path module_folder(HMODULE module) {
@@ -58,7 +54,7 @@ TEST_F(VoskWindowsTest, TheLibraryLoadsFromBesideTheProgram) {
 
 TEST_F(VoskWindowsTest, AMissingModelFolderIsReportedBeforeTheLibraryIsAsked) {
     const fs::path model = root_ / "models" / "vosk-model-small-en-us-0.15";
-    EXPECT_EQ(init_vosk(model), nullptr);
+    EXPECT_EQ(init_vosk(model, sink_), nullptr);
     EXPECT_EQ(console_, (Lines{"Loading model from: " + text_of(model),
                                "ERROR: Model path does not exist: " + text_of(model)}));
 }
@@ -72,7 +68,7 @@ TEST_F(VoskWindowsTest, AFolderOfGarbageIsRefusedByTheLibrary) {
         std::ofstream(model / file, std::ios::binary) << "not a model \x01\x02\xff garbage\n";
     }
     ASSERT_NO_THROW(load_vosk_library()); // the refusal below is the model's, not the DLL's
-    EXPECT_EQ(init_vosk(model), nullptr);
+    EXPECT_EQ(init_vosk(model, sink_), nullptr);
     ASSERT_EQ(console_.size(), 2u) << ::testing::PrintToString(console_);
     EXPECT_EQ(console_[0], "Loading model from: " + text_of(model));
     EXPECT_EQ(console_[1].rfind("Vosk initialization error: ", 0), 0u) << console_[1];

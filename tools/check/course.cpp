@@ -57,7 +57,8 @@ void progression_second(Course& course, Session& session, int second, double now
             label = "step " + step;
         }
         const VitalState before = session.state;
-        collect_console(course, op::apply_due_changes(session, *changes));
+        collect_console(course,
+                        op::faults_first(session, op::apply_due_changes(session, *changes)));
         record_changes(course, second, before, session.state, prefix);
         course.marks.push_back({second, label});
     }
@@ -109,16 +110,15 @@ Course run_course(const Json& document, int seconds) {
     const std::string drift_prefix =
         first_set_key(document, keys::DECOMPOSITION, keys::DECOMPENSATION) + "." +
         keys::VITALS_DRIFT_PER_TICK;
-    // The program writes faulty values it meets on the console; here they become findings.
-    set_console_sink([&course](const std::string& line) { course.console_lines.push_back(line); });
-
     ManualClock clock;
     Session session;
     op::StartRequest request;
     request.name = "check";
     request.file_found = true;
     request.read.document = document;
-    collect_console(course, op::start(session, std::move(request), clock.now()));
+    // The program writes faulty values it meets on the console; here they become findings.
+    collect_console(course,
+                    op::faults_first(session, op::start(session, std::move(request), clock.now())));
     course.states.push_back(session.state);
     for (int second = 1; second <= seconds; ++second) {
         clock.advance(1.0);
@@ -126,7 +126,6 @@ Course run_course(const Json& document, int seconds) {
         decompensation_second(course, session, second, clock.now(), drift_prefix);
         course.states.push_back(session.state);
     }
-    set_console_sink({});
     return course;
 }
 

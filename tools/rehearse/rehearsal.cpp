@@ -5,7 +5,6 @@
 #include "app/patient_monitor_window.h"
 #include "record/session_record.h"
 #include "scenario/catalogue.h"
-#include "support/console.h"
 #include "voice/wav_audio.h"
 
 #include <QAbstractButton>
@@ -50,8 +49,6 @@ std::set<QWidget*> top_level_windows() {
 
 Rehearsal::Rehearsal(RehearsalOptions options, std::ostream& out)
     : options_(std::move(options)), out_(out) {
-    set_speech_backend(this);
-    set_console_sink([this](const std::string& line) { out_.line("CONSOLE", json_text(line)); });
     add_session_commands();
     add_view_commands();
     add_panel_commands();
@@ -63,14 +60,14 @@ Rehearsal::Rehearsal(RehearsalOptions options, std::ostream& out)
 Rehearsal::~Rehearsal() {
     recognizer_.reset();
     program_.reset();
-    set_console_sink({});
-    set_speech_backend(nullptr);
 }
 
 void Rehearsal::start_up() {
     StartupOptions startup;
     startup.clock = &clock_;
     startup.messages = this;
+    startup.speech = this;
+    startup.console = [this](const std::string& line) { console(line); };
     startup.resource_root = options_.resources;
     startup.app_dir = options_.app_dir;
     startup.show_agreement = false;
@@ -97,6 +94,10 @@ void Rehearsal::show(MessageKind kind, const std::string& title, const std::stri
 
 void Rehearsal::say(const std::string& text, const std::string& role) {
     out_.line("SPEAK", role + " " + json_text(text));
+}
+
+void Rehearsal::console(const std::string& line) {
+    out_.line("CONSOLE", json_text(line));
 }
 
 void Rehearsal::error(const std::string& text) {
@@ -374,6 +375,7 @@ Recognizer* Rehearsal::listen_recognizer() {
         listen_seams_->handle_final_result = [this](const std::string& result) {
             app().handle_final_result(result);
         };
+        listen_seams_->console = [this](const std::string& line) { console(line); };
         recognizer_ = load_listen_recognizer(*listen_seams_);
         run_posted_calls();
     }

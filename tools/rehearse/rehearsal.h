@@ -49,6 +49,7 @@ private:
 
     void start_up();
     void close();
+    void console(const std::string& line);
     void error(const std::string& text);
     void run_posted_calls();
     bool press(QWidget* window, const std::string& text);
