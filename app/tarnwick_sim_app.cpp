@@ -169,7 +169,7 @@ void TarnwickSimApp::build_ui() {
     QObject::connect(ui_.apply_btn, &QPushButton::clicked, root_, [this] { apply_control(); });
     QObject::connect(new QShortcut(QKeySequence("Ctrl+M"), root_), &QShortcut::activated, root_,
                      [this] { open_patient_monitor(); });
-    auto* clock_timer = new QTimer(root_);
+    auto* clock_timer = new QTimer(ui_.scenario_clock);
     QObject::connect(clock_timer, &QTimer::timeout, root_, [this] { update_scenario_clock(); });
     clock_timer->start(250);
     QObject::connect(new QShortcut(QKeySequence::Save, root_), &QShortcut::activated, root_,
