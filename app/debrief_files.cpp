@@ -9,10 +9,12 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace tarn {
 
@@ -24,6 +26,22 @@ constexpr int RIGHT = 20;
 constexpr int TOP = 30;
 constexpr int BOTTOM = 40;
 constexpr char CHART_NAME[] = "vitals-chart.png";
+// What Qt's own layout of the page understands of its style.
+constexpr char PDF_STYLE[] = "h1 { font-size: 16pt; } h2 { font-size: 12pt; } "
+                             "th { background-color: #eeeeee; } .missed { color: #aa0000; "
+                             "font-weight: bold; } .done { color: #006600; } .wrong { color: "
+                             "#aa0000; } .note { color: #aa0000; }";
+
+QString vital_caption(const std::string& key) {
+    static const std::map<std::string, QString> captions = {
+        {"pulse", "Pulse /min"},          {"systolic", "Systolic mmHg"},
+        {"diastolic", "Diastolic mmHg"},  {"spo2", "SpO2 %"},
+        {"etco2", "ETCO2 mmHg"},          {"bgl", "Glucose mg/dL"},
+        {"resp_rate", "Resp. rate /min"}, {"temperature", QString::fromUtf8("Temp. \u00b0F")},
+    };
+    auto it = captions.find(key);
+    return it != captions.end() ? it->second : QString::fromStdString(key);
+}
 
 struct Scale {
     double seconds;
@@ -49,7 +67,7 @@ void draw_panel(QPainter& painter, const std::string& name, const VitalSeries& s
     painter.drawRect(scale.left, top, scale.width, PANEL_HEIGHT - 10);
     painter.setPen(Qt::black);
     painter.drawText(QRect(10, top, LEFT - 20, PANEL_HEIGHT - 10), Qt::AlignLeft | Qt::AlignVCenter,
-                     QString::fromStdString(name));
+                     vital_caption(name));
     painter.drawText(QRect(10, top, LEFT - 20, 20), Qt::AlignRight, QString::number(high, 'g', 4));
     painter.drawText(QRect(10, bottom - 15, LEFT - 20, 20), Qt::AlignRight,
                      QString::number(low, 'g', 4));
@@ -124,7 +142,17 @@ bool write_pdf(const std::filesystem::path& file, const std::string& html, const
     writer.setResolution(150);
     QTextDocument document;
     document.addResource(QTextDocument::ImageResource, QUrl(CHART_NAME), chart);
-    document.setHtml(QString::fromStdString(html));
+    // The page's own style sheet is for browsers; the PDF's layout gets plain sizes.
+    QString page = QString::fromStdString(html);
+    page.replace("<img class=\"chart\"", QString("<img width=\"%1\" height=\"%2\"")
+                                             .arg(chart.width() * 3 / 4)
+                                             .arg(chart.height() * 3 / 4));
+    page.replace(
+        QRegularExpression("<style>.*</style>", QRegularExpression::DotMatchesEverythingOption),
+        "");
+    page.replace("<table>", "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">");
+    document.setDefaultStyleSheet(PDF_STYLE);
+    document.setHtml(page);
     document.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
     document.print(&writer);
     QFile written(QString::fromStdString(path_to_utf8(file)));

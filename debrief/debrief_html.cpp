@@ -173,9 +173,9 @@ std::string debrief_html(const DebriefSummary& summary, const std::string& chart
         out << "<p class=\"note\">The record stops before the scenario was ended.</p>\n";
     }
     if (!chart_data_uri.empty()) {
-        out << "<h2>Vital signs over the session</h2>\n<img class=\"chart\" alt=\"Vital signs\" "
+        out << "<h2>Vital signs over the session</h2>\n<p><img class=\"chart\" alt=\"Vital signs\" "
                "src=\""
-            << html_escaped(chart_data_uri) << "\">\n";
+            << html_escaped(chart_data_uri) << "\"></p>\n";
     }
     first_done_table(out, "History taking", "Item", summary.history, "not asked");
     first_done_table(out, "Examination", "Region", summary.exam_regions, "not examined");

@@ -84,7 +84,8 @@ TEST(DebriefHtml, ShowsAskedNotAskedAndEscapes) {
     EXPECT_EQ(page.find("<img"), std::string::npos);
     EXPECT_NE(
         debrief_html(summarise_session(short_session()), "data:image/png;base64,AAAA")
-            .find("<img class=\"chart\" alt=\"Vital signs\" src=\"data:image/png;base64,AAAA\">"),
+            .find(
+                "<img class=\"chart\" alt=\"Vital signs\" src=\"data:image/png;base64,AAAA\"></p>"),
         std::string::npos);
 }
 
