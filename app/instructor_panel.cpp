@@ -193,6 +193,14 @@ public:
         }
     }
 
+    void session_files() {
+        heading("Session Record");
+        auto* g = grid(5);
+        g->addWidget(button("Save Transcript", 18, [app = &app_] { app->save_transcript(); }), 0,
+                     0);
+        g->addWidget(button("Debrief", 18, [app = &app_] { app->save_debrief(); }), 0, 1);
+    }
+
 private:
     TarnwickSimApp& app_;
     QWidget* content_;
@@ -244,6 +252,7 @@ QWidget* build_instructor_panel(TarnwickSimApp& app, QWidget* main_window) {
     builder.adjust_vitals();
     builder.speak_vitals();
     builder.quick_patient_responses();
+    builder.session_files();
     layout->addStretch(1);
 
     QScrollArea* area = make_vertical_scroll_area(content, window);

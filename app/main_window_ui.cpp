@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -92,7 +93,14 @@ void add_monitor_frame(QVBoxLayout* layout, QWidget* parent, MainWindowUi& ui) {
 
     auto* title = new QLabel("PATIENT MONITOR", frame);
     set_colours(title, "white", "#111111");
-    inner->addWidget(title, 0, Qt::AlignHCenter);
+    // The scenario clock shares the title's line, at its right, so the frame keeps its size.
+    ui.scenario_clock = new QLabel(frame);
+    ui.scenario_clock->setObjectName("scenario_clock");
+    set_colours(ui.scenario_clock, "#cccccc", "#111111");
+    auto* title_line = new QGridLayout;
+    title_line->addWidget(title, 0, 0, Qt::AlignHCenter);
+    title_line->addWidget(ui.scenario_clock, 0, 0, Qt::AlignRight);
+    inner->addLayout(title_line);
     inner->addWidget(monitor_row(frame, ui));
 
     // Sixty characters wide where the window allows, narrower in a narrower window.

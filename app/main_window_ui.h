@@ -25,6 +25,7 @@ struct MainWindowUi {
     QLabel* logo = nullptr;           // null without a logo
     std::array<QLabel*, 6> monitor{}; // pulse, bp, bgl, spo2, etco2, ecg
     QLabel* monitor_placeholder = nullptr;
+    QLabel* scenario_clock = nullptr; // empty without a started scenario
     QPushButton* instructor_panel_btn = nullptr;
     QPushButton* vitals_toggle_btn = nullptr;
     QPushButton* mic_mute_btn = nullptr;

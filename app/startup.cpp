@@ -77,6 +77,7 @@ std::optional<Program> start_program(const StartupOptions& options) {
     services.session_start_time = session_start_time;
     services.audio_queue = program.audio_queue;
     services.settings = options.settings;
+    services.records_folder = data_folder_for(options, "sessions").path;
     if (!services.listen_seams) {
         services.listen_seams = default_listen_seams(resources);
     }

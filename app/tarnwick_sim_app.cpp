@@ -1,13 +1,16 @@
 #include "app/tarnwick_sim_app.h"
 
 #include "app/app_constants.h"
+#include "app/debrief_files.h"
 #include "app/gui_post.h"
 #include "app/instructor_panel.h"
 #include "app/main_window.h"
 #include "app/patient_monitor_window.h"
 #include "app/wheel_scroll.h"
 #include "app/widget_style.h"
+#include "debrief/debrief_html.h"
 #include "physiology/monitor_row.h"
+#include "record/session_recorder.h"
 #include "scenario/catalogue.h"
 #include "scenario/scenario_reader.h"
 #include "session/control_entries.h"
@@ -23,6 +26,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,12 +35,15 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextCursor>
+#include <QTimer>
+#include <ctime>
 
 namespace tarn {
 
 TarnwickSimApp::TarnwickSimApp(MainWindow* root, AppServices services)
     : root_(root), services_(std::move(services)),
-      scenario_folder_(services_.resource_root / SCENARIO_FOLDER_NAME) {
+      scenario_folder_(services_.resource_root / SCENARIO_FOLDER_NAME),
+      recorder_(std::make_unique<SessionRecorder>(services_.records_folder)) {
     UnderstandingFile understanding =
         load_understanding(services_.resource_root / UNDERSTANDING_FILE_NAME);
     if (!understanding.console_line.empty()) {
@@ -161,6 +169,11 @@ void TarnwickSimApp::build_ui() {
     QObject::connect(ui_.apply_btn, &QPushButton::clicked, root_, [this] { apply_control(); });
     QObject::connect(new QShortcut(QKeySequence("Ctrl+M"), root_), &QShortcut::activated, root_,
                      [this] { open_patient_monitor(); });
+    auto* clock_timer = new QTimer(ui_.scenario_clock);
+    QObject::connect(clock_timer, &QTimer::timeout, root_, [this] { update_scenario_clock(); });
+    clock_timer->start(250);
+    QObject::connect(new QShortcut(QKeySequence::Save, root_), &QShortcut::activated, root_,
+                     [this] { save_transcript(); });
 
     // A wheel turn over an instructor panel scrolls that panel; anywhere else, the main
     // window's content.
@@ -226,6 +239,12 @@ template <typename Operation> Effects TarnwickSimApp::locked(Operation&& operati
     // Also an operation that does not return the lines of the faulty values it met
     // has them said.
     Effects effects = op::faults_first(session_, operation(session_));
+    if (!session_.record_events.empty()) {
+        effects.insert(effects.begin(),
+                       RecordEvents{scenario_clock(session_, services_.clock->now()),
+                                    std::move(session_.record_events)});
+        session_.record_events.clear();
+    }
     give_patient_voice(effects, session_.patient_voice);
     return effects;
 }
@@ -251,16 +270,20 @@ void TarnwickSimApp::load_scenario() {
     double now = services_.clock->now();
     carry_out(
         locked([&](Session& session) { return op::start(session, std::move(request), now); }));
+    update_scenario_clock();
     refresh_intervention_sections(*this, root_);
 }
 
 void TarnwickSimApp::pause() {
-    carry_out(locked([](Session& session) { return op::pause(session); }));
+    double now = services_.clock->now();
+    carry_out(locked([now](Session& session) { return op::pause(session, now); }));
+    update_scenario_clock();
 }
 
 void TarnwickSimApp::end() {
     double now = services_.clock->now();
     carry_out(locked([now](Session& session) { return op::end(session, now); }));
+    update_scenario_clock();
     refresh_patient_monitor();
 }
 
@@ -428,9 +451,129 @@ void TarnwickSimApp::carry_out(const Effects& effects) {
         } else if (const auto* due = std::get_if<ApplyDueChanges>(&effect)) {
             carry_out(
                 locked([due](Session& session) { return op::apply_due_changes(session, *due); }));
+        } else if (const auto* facts = std::get_if<RecordEvents>(&effect)) {
+            keep_record(*facts);
         }
     }
     flush_appends();
+    finish_record();
+}
+
+void TarnwickSimApp::keep_record(const RecordEvents& facts) {
+    if (auto problem = recorder_->take(facts.seconds, facts.events, std::time(nullptr))) {
+        console(*problem);
+    }
+}
+
+void TarnwickSimApp::record_lines(const std::vector<std::string>& texts) {
+    const std::optional<double> seconds = scenario_seconds();
+    for (const std::string& text : texts) {
+        timed_lines_.emplace_back(seconds, text);
+        if (auto problem = recorder_->line(text, seconds, std::time(nullptr))) {
+            console(*problem);
+        }
+    }
+}
+
+void TarnwickSimApp::finish_record() {
+    const auto finished = recorder_->take_finished();
+    if (!finished) {
+        return;
+    }
+    const auto html = std::filesystem::path(*finished).replace_extension(".html");
+    // Beside its record, where the instructor finds every session's files.
+    if (auto problem = write_debrief_to(html)) {
+        console("DEBRIEF ERROR: " + *problem);
+    }
+}
+
+void TarnwickSimApp::update_scenario_clock() {
+    std::optional<double> seconds;
+    bool paused = false;
+    {
+        std::lock_guard lock(session_lock_);
+        seconds = scenario_clock(session_, services_.clock->now());
+        paused = session_.paused_at.has_value();
+    }
+    QString text;
+    if (seconds) {
+        text =
+            QString::fromStdString("Scenario " + clock_text(*seconds) + (paused ? " paused" : ""));
+    }
+    if (ui_.scenario_clock->text() != text) {
+        ui_.scenario_clock->setText(text);
+    }
+}
+
+std::optional<double> TarnwickSimApp::scenario_seconds() const {
+    std::lock_guard lock(session_lock_);
+    return scenario_clock(session_, services_.clock->now());
+}
+
+std::optional<std::filesystem::path> TarnwickSimApp::session_record_file() const {
+    return recorder_->file();
+}
+
+std::optional<std::string>
+TarnwickSimApp::write_debrief_to(const std::filesystem::path& html) const {
+    const auto record = recorder_->file();
+    if (!record) {
+        return std::string("no session has been recorded");
+    }
+    auto written = write_debrief(*record, html);
+    if (const auto* problem = std::get_if<std::string>(&written)) {
+        return *problem;
+    }
+    return std::nullopt;
+}
+
+std::string TarnwickSimApp::timed_transcript() const {
+    std::string text;
+    for (const auto& [seconds, appended] : timed_lines_) {
+        const std::string stamp = seconds ? "[" + clock_text(*seconds) + "] " : "[--:--] ";
+        std::size_t begin = 0;
+        while (begin <= appended.size()) {
+            std::size_t end = appended.find('\n', begin);
+            if (end == std::string::npos) {
+                end = appended.size();
+            }
+            if (end > begin) {
+                text += stamp + appended.substr(begin, end - begin) + "\n";
+            }
+            begin = end + 1;
+        }
+    }
+    return text;
+}
+
+void TarnwickSimApp::save_transcript() {
+    const QString file = QFileDialog::getSaveFileName(root_, "Save Transcript", "transcript.txt",
+                                                      "Text files (*.txt)");
+    if (!file.isEmpty() && !save_transcript_to(file.toStdU16String())) {
+        show_box(MessageKind::Error, "Error",
+                 "Could not save the transcript:\n" + file.toStdString());
+    }
+}
+
+void TarnwickSimApp::save_debrief() {
+    const QString file =
+        QFileDialog::getSaveFileName(root_, "Save Debrief", "debrief.html", "Web pages (*.html)");
+    if (file.isEmpty()) {
+        return;
+    }
+    if (auto problem = write_debrief_to(file.toStdU16String())) {
+        show_box(MessageKind::Error, "Error", "Could not write the debrief:\n" + *problem);
+    }
+}
+
+bool TarnwickSimApp::save_transcript_to(const std::filesystem::path& file) const {
+    QFile out(QString::fromStdString(path_to_utf8(file)));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        return false;
+    }
+    const std::string text = timed_transcript();
+    const auto size = static_cast<qint64>(text.size());
+    return out.write(text.data(), size) == size && out.flush();
 }
 
 void TarnwickSimApp::post_effects(Effects effects) {
@@ -474,6 +617,7 @@ void TarnwickSimApp::append_outputs(const std::vector<std::string>& texts) {
     cursor.insertText(joined);
     QScrollBar* bar = ui_.output->verticalScrollBar();
     bar->setValue(bar->maximum());
+    record_lines(shown);
     if (on_transcript_append) {
         for (const std::string& text : shown) {
             on_transcript_append(text);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +28,7 @@ class Clock;
 class GuiPoster;
 class MainWindow;
 class PatientMonitorWindow;
+class SessionRecorder;
 class SpeechBackend;
 struct ListenSeams;
 struct Understanding;
@@ -66,6 +68,8 @@ struct AppServices : AppSeams {
     std::shared_ptr<AudioQueue> audio_queue;
     // Where the patient monitor's screen and placement are kept between runs; null: nowhere.
     std::shared_ptr<QSettings> settings;
+    // Where each session's record and debrief go; empty: no record is kept.
+    std::filesystem::path records_folder;
 };
 
 // The one application object: owns the main window's contents, the loaded scenario,
@@ -147,6 +151,21 @@ public:
     // A copy of the session, taken under the session lock.
     Session session_snapshot() const;
 
+    // The session record being written, or else the last one finished.
+    std::optional<std::filesystem::path> session_record_file() const;
+    // Writes the debrief of the current or last session to `html` and a PDF beside it;
+    // an error text when there is no record or a file cannot be written.
+    std::optional<std::string> write_debrief_to(const std::filesystem::path& html) const;
+    // Shows the scenario clock: elapsed time since Start, stopped by Pause, cleared by End.
+    void update_scenario_clock();
+    // The transcript as text, each line behind its time on the scenario clock.
+    std::string timed_transcript() const;
+    // Ask where, then save the timed transcript or write the debrief; a failure is a box.
+    void save_transcript();
+    void save_debrief();
+    // Saves timed_transcript() to `file`; false when it cannot be written.
+    bool save_transcript_to(const std::filesystem::path& file) const;
+
 private:
     void start_workers();
     void stop_workers();
@@ -165,6 +184,10 @@ private:
     // under way. GUI thread only.
     void refresh_patient_monitor();
     void say(const Speak& speech) const;
+    void keep_record(const RecordEvents& facts);
+    void record_lines(const std::vector<std::string>& texts);
+    void finish_record();
+    std::optional<double> scenario_seconds() const;
     void console(const std::string& line) const;
 
     MainWindow* root_;
@@ -177,6 +200,9 @@ private:
 
     mutable std::mutex session_lock_;
     Session session_;
+    std::unique_ptr<SessionRecorder> recorder_; // GUI thread only
+    // Every transcript append with the scenario clock when it was made. GUI thread only.
+    std::vector<std::pair<std::optional<double>, std::string>> timed_lines_;
     bool vitals_visible_ = false; // GUI thread only
 
     PatientMonitorWindow* patient_monitor_ = nullptr; // a child of the main window

@@ -42,6 +42,14 @@ std::ostream& operator<<(std::ostream& out, const ApplyDueChanges& effect) {
     return out << "apply due " << (effect.changes ? effect.changes->dump() : "interval");
 }
 
+std::ostream& operator<<(std::ostream& out, const RecordEvents& effect) {
+    out << "record";
+    for (const Json& event : effect.events) {
+        out << " " << event.dump();
+    }
+    return out;
+}
+
 std::ostream& operator<<(std::ostream& out, const Effect& effect) {
     std::visit([&](const auto& e) { out << e; }, effect);
     return out;

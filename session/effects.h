@@ -38,11 +38,20 @@ struct ConsoleLine {
 // apply_due_changes. Without changes it is the interval progression as it stands then.
 struct ApplyDueChanges {
     std::optional<Json> changes;
+    bool from_intervention = false; // a treatment's effect rather than the course's step
     bool operator==(const ApplyDueChanges&) const = default;
 };
 
-using Effect =
-    std::variant<Append, Speak, ShowBox, RefreshMonitor, UsageRecord, ConsoleLine, ApplyDueChanges>;
+// Facts for the session record, with the scenario clock when they were taken (nothing
+// once End has stopped it).
+struct RecordEvents {
+    std::optional<double> seconds;
+    std::vector<Json> events;
+    bool operator==(const RecordEvents&) const = default;
+};
+
+using Effect = std::variant<Append, Speak, ShowBox, RefreshMonitor, UsageRecord, ConsoleLine,
+                            ApplyDueChanges, RecordEvents>;
 using Effects = std::vector<Effect>;
 
 // Gives every patient's line among the effects the session's patient voice. The shell
@@ -58,6 +67,7 @@ std::ostream& operator<<(std::ostream& out, const RefreshMonitor& effect);
 std::ostream& operator<<(std::ostream& out, const UsageRecord& effect);
 std::ostream& operator<<(std::ostream& out, const ConsoleLine& effect);
 std::ostream& operator<<(std::ostream& out, const ApplyDueChanges& effect);
+std::ostream& operator<<(std::ostream& out, const RecordEvents& effect);
 std::ostream& operator<<(std::ostream& out, const Effect& effect);
 
 } // namespace tarn

@@ -53,7 +53,7 @@ void moment_effects(Session& session, const InterventionMoment& moment, Effects&
         effects.push_back(Append{"PATIENT: " + *moment.response + "\n"});
     }
     if (!moment.changes.empty()) {
-        effects.push_back(ApplyDueChanges{moment.changes});
+        effects.push_back(ApplyDueChanges{moment.changes, true});
     }
 }
 
@@ -161,6 +161,14 @@ Effects give(Session& session, const std::string& id, double now) {
     const double seconds = session.scenario_start_time ? now - *session.scenario_start_time : 0.0;
     session.given_interventions.push_back(
         {intervention.id, intervention.label, seconds, repeat, intervention.wrong});
+    Json noted{{"event", "intervention"}, {"id", intervention.id}, {"label", intervention.label}};
+    if (repeat) {
+        noted["repeat"] = true;
+    }
+    if (intervention.wrong) {
+        noted["wrong"] = *intervention.wrong;
+    }
+    session.note(std::move(noted));
     if (repeat) {
         return {Append{"\nINTERVENTION: " + intervention.label +
                        " (given again - no further effect)\n"}};

@@ -36,11 +36,67 @@ std::string text_or_empty(const Json& document, std::string_view key) {
     return text != nullptr ? *text : std::string();
 }
 
-Effects apply_changes(Session& session, const Json& changes) {
+// Every vital whose value differs after a change, with its new value.
+Json changed_vitals(const VitalState& before, const VitalState& after) {
+    Json values = Json::object();
+    for (const auto& [key, value] : after) {
+        auto old = before.find(key);
+        if (old == before.end() || old->second != value) {
+            values[key] = value;
+        }
+    }
+    return values;
+}
+
+void note_vitals(Session& session, const VitalState& before, const char* cause) {
+    Json values = changed_vitals(before, session.state);
+    if (!values.empty()) {
+        session.note({{"event", "vitals"}, {"cause", cause}, {"values", std::move(values)}});
+    }
+}
+
+Effects apply_changes(Session& session, const Json& changes, const char* cause) {
+    const VitalState before = session.state;
     if (!apply_change_set(session.state, changes, session.limits)) {
         return {};
     }
+    note_vitals(session, before, cause);
     return {RefreshMonitor{}, Append{"\n[PATIENT CONDITION CHANGING - vitals progressed]\n"}};
+}
+
+Effects apply_due(Session& session, const ApplyDueChanges& due, const char* cause) {
+    if (due.changes) {
+        return apply_changes(session, *due.changes, cause);
+    }
+    if (!session.has_scenario()) {
+        return {};
+    }
+    if (auto changes = current_interval_changes(session)) {
+        return apply_changes(session, *changes, cause);
+    }
+    return {};
+}
+
+Json understood(const Interpretation& reaction) {
+    auto names = [](const std::vector<std::string_view>& list) {
+        Json array = Json::array();
+        for (auto name : list) {
+            array.push_back(std::string(name));
+        }
+        return array;
+    };
+    switch (reaction.kind) {
+    case ReactionKind::VitalReading:
+        return {{"vitals", reaction.readings.empty() ? Json::array({std::string(reaction.key)})
+                                                     : names(reaction.readings)}};
+    case ReactionKind::ExamRegions:
+        return {{"exam", names(reaction.regions)}};
+    case ReactionKind::Assessment:
+        return {{"assessment", std::string(reaction.key)}};
+    case ReactionKind::Nothing:
+        break;
+    }
+    return Json::object();
 }
 
 // Stops at the first failing plan, as the rest of the utterance is then lost.
@@ -59,6 +115,7 @@ void interpret(Session& session, const Interpretation& reaction, Effects& effect
         break;
     case ReactionKind::ExamRegions:
         for (auto region : reaction.regions) {
+            session.note({{"event", "exam"}, {"region", std::string(region)}});
             if (!add_plan(effects,
                           respond_exam_region(answering_document(session, scratch), region),
                           LISTEN_ERROR_PREFIX)) {
@@ -105,6 +162,11 @@ Effects start(Session& session, StartRequest request, double now) {
     std::string dispatch = text_or_empty(request.read.document, keys::DISPATCH);
     std::string notes = text_or_empty(request.read.document, keys::INSTRUCTOR_NOTES);
     session.start(std::move(request.read.document), request.name, now);
+    Json started{{"event", "start"}, {"scenario", request.name}, {"vitals", Json(session.state)}};
+    if (const Json* actions = member(session.scenario, "critical_actions")) {
+        started["critical_actions"] = *actions;
+    }
+    session.note(std::move(started));
     Effects effects{
         RefreshMonitor{}, UsageRecord{UsageRecord::Kind::ScenarioStarted, request.name, 0},
         Append{"\n========== SCENARIO START ==========\n"}, Append{"DISPATCH: " + dispatch + "\n"}};
@@ -115,14 +177,20 @@ Effects start(Session& session, StartRequest request, double now) {
     return effects;
 }
 
-Effects pause(Session& session) {
+Effects pause(Session& session, std::optional<double> now) {
+    if (session.running && now && session.scenario_start_time) {
+        session.paused_at = now;
+        session.note({{"event", "pause"}});
+    }
     session.running = false;
     return {Append{"\n[SCENARIO PAUSED]\n"}};
 }
 
 Effects end(Session& session, double now) {
     Effects effects;
+    const std::optional<double> clock = scenario_clock(session, now);
     if (auto seconds = session.end(now)) {
+        session.note({{"event", "end"}, {"t", clock.value_or(0.0)}, {"seconds", *seconds}});
         effects.push_back(
             UsageRecord{UsageRecord::Kind::ScenarioEnded, session.scenario_name, *seconds});
     }
@@ -144,6 +212,7 @@ Effects announce_reading(Session& session, const std::string& reading_key) {
     if (!text) {
         return {};
     }
+    session.note({{"event", "reading"}, {"reading", reading_key}, {"text", *text}});
     Effects effects{Speak{std::move(*text), Voice::Monitor}};
     if (const Json* glucose = vital(session.state, "bgl"); glucose && reading_key == "bgl") {
         session.measured_glucose = *glucose;
@@ -153,7 +222,9 @@ Effects announce_reading(Session& session, const std::string& reading_key) {
 }
 
 Effects adjust(Session& session, const std::string& key, std::int64_t step) {
+    const VitalState before = session.state;
     if (adjust_vital_value(session.state, key, step, session.limits)) {
+        note_vitals(session, before, "adjustment");
         return {RefreshMonitor{}};
     }
     return {};
@@ -185,16 +256,7 @@ Effects progression_tick(Session& session, double now) {
 }
 
 Effects apply_due_changes(Session& session, const ApplyDueChanges& due) {
-    if (due.changes) {
-        return apply_changes(session, *due.changes);
-    }
-    if (!session.has_scenario()) {
-        return {};
-    }
-    if (auto changes = current_interval_changes(session)) {
-        return apply_changes(session, *changes);
-    }
-    return {};
+    return apply_due(session, due, due.from_intervention ? "intervention" : "progression");
 }
 
 Effects force_progression(Session& session, double now) {
@@ -208,12 +270,12 @@ Effects force_progression(Session& session, double now) {
     case Kind::AllApplied:
         return box(BoxKind::Info, "All progression steps have already been applied");
     case Kind::ApplyInterval: {
-        Effects effects = apply_due_changes(session, ApplyDueChanges{});
+        Effects effects = apply_due(session, ApplyDueChanges{}, "forced");
         session.last_progression = now; // the interval starts again from the forced step
         return effects;
     }
     case Kind::ApplyStep:
-        return apply_changes(session, forced.changes);
+        return apply_changes(session, forced.changes, "forced");
     case Kind::Nothing:
         break;
     }
@@ -229,6 +291,11 @@ Effects bleed_control(Session& session, const std::string& method) {
     if (outcome.kind == Kind::NoSites) {
         return {Append{"\n[No bleeding sites defined in this scenario]\n"}};
     }
+    Json sites = Json::array();
+    for (const auto& site : outcome.controlled) {
+        sites.push_back(site.location);
+    }
+    session.note({{"event", "bleeding"}, {"method", method}, {"sites", std::move(sites)}});
     Effects effects;
     std::string shown_method = upper_case(method);
     for (auto& site : outcome.controlled) {
@@ -251,9 +318,11 @@ Effects bleed_control(Session& session, const std::string& method) {
 }
 
 Effects decompensation_tick(Session& session, double now) {
+    const VitalState before = session.state;
     DecompensationStep step = tarn::decompensation_tick(session, now);
     Effects effects;
     if (step.drifted) {
+        note_vitals(session, before, "drift");
         effects.push_back(RefreshMonitor{});
         effects.push_back(Append{"\n[PATIENT CONDITION DETERIORATING - vitals drifting]\n"});
     }
@@ -264,7 +333,10 @@ Effects decompensation_tick(Session& session, double now) {
     return faults_first(session, std::move(effects));
 }
 
-Effects examine(const Session& session, const std::string& region) {
+Effects examine(Session& session, const std::string& region) {
+    if (session.has_scenario()) {
+        session.note({{"event", "exam"}, {"region", region}});
+    }
     Json scratch;
     return from_plan(respond_exam_region(answering_document(session, scratch), region));
 }
@@ -299,11 +371,18 @@ Effects heard(Session& session, const std::string& lower_cased_words, bool mic_m
     try {
         if (const Intervention* given =
                 spoken_intervention(session, lower_cased_words, understanding)) {
+            session.note({{"event", "heard"},
+                          {"text", lower_cased_words},
+                          {"understood", {{"intervention", given->id}}}});
             auto more = give(session, given->id, now);
             effects.insert(effects.end(), more.begin(), more.end());
             return effects;
         }
-        interpret(session, understand(lower_cased_words, understanding).reaction, effects);
+        const Understood result = understand(lower_cased_words, understanding);
+        session.note({{"event", "heard"},
+                      {"text", lower_cased_words},
+                      {"understood", understood(result.reaction)}});
+        interpret(session, result.reaction, effects);
     } catch (const std::exception& e) {
         effects.push_back(ConsoleLine{LISTEN_ERROR_PREFIX + std::string(e.what())});
     }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace tarn {
@@ -30,7 +31,8 @@ struct StartRequest {
 Effects faults_first(Session& session, Effects effects);
 
 Effects start(Session& session, StartRequest request, double now);
-Effects pause(Session& session);
+// Pause stops the scenario clock at `now`; without a time it only stops the session.
+Effects pause(Session& session, std::optional<double> now = std::nullopt);
 Effects end(Session& session, double now);
 
 // The display's own switches; the state they flip lives in the window.
@@ -62,7 +64,7 @@ Effects interventions_tick(Session& session, double now);
 
 // The instructor panel's examination, quick responses and announcements. A scenario
 // member of the wrong kind gives a console line and nothing else.
-Effects examine(const Session& session, const std::string& region);
+Effects examine(Session& session, const std::string& region);
 Effects quick_response(const std::string& phrase);
 Effects announce_dispatch(const Session& session);
 Effects announce_bystander(const Session& session);

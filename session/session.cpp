@@ -20,6 +20,7 @@ void Session::start(Json document, std::string name, double now) {
     applied_progression_times.clear();
     reported_faults.clear();
     measured_glucose.reset();
+    paused_at.reset();
     interventions.clear();
     given_interventions.clear();
     pending_moments.clear();
@@ -47,7 +48,16 @@ std::optional<std::int64_t> Session::end(double now) {
     }
     auto seconds = whole_seconds(*scenario_start_time, now);
     scenario_start_time.reset();
+    paused_at.reset();
     return seconds;
+}
+
+std::optional<double> scenario_clock(const Session& session, double now) {
+    if (!session.scenario_start_time) {
+        return std::nullopt;
+    }
+    const double elapsed = session.paused_at.value_or(now) - *session.scenario_start_time;
+    return elapsed > 0 ? elapsed : 0.0;
 }
 
 void report_fault_once(Session& session, const std::string& message) {

@@ -51,6 +51,10 @@ struct Session {
     // The glucose value of the last reading announced since Start: the patient monitor
     // shows glucose only once it has been measured.
     std::optional<Json> measured_glucose;
+    // When Pause stopped the scenario clock.
+    std::optional<double> paused_at;
+    // Facts for the session record, oldest first, until the shell takes them.
+    std::vector<Json> record_events;
     // The scenario's `limits`, read at Start: every change of a vital stays within them.
     VitalLimits limits;
     // The patient's voice, from the scenario's `patient`, read at Start.
@@ -77,7 +81,14 @@ struct Session {
 
     // End: stops the scenario; returns the whole seconds it ran when it had a start time.
     std::optional<std::int64_t> end(double now);
+
+    // Keeps a fact for the session record: an object with its "event" and what it names.
+    void note(Json event) { record_events.push_back(std::move(event)); }
 };
+
+// Seconds since Start on the scenario clock, which Pause stops; nothing before Start and
+// after End.
+std::optional<double> scenario_clock(const Session& session, double now);
 
 // Holds a console line about a faulty scenario value in fault_lines, once per Start for
 // each message, so that a worker meeting it every second does not flood the console.

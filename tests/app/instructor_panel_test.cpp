@@ -59,9 +59,10 @@ TEST_F(InstructorPanelTest, SectionsAndButtonsStandInTheirOrderAndPlaces) {
     for (auto* label : panel->findChildren<QLabel*>()) {
         headings << label->text();
     }
-    EXPECT_EQ(headings, (QStringList{"Scenario Info", "Display & Mic Controls",
-                                     "Trauma Interventions", "Rapid Trauma Exam (Force Region)",
-                                     "Adjust Vitals", "Speak Vitals", "Quick Patient Responses"}));
+    EXPECT_EQ(headings,
+              (QStringList{"Scenario Info", "Display & Mic Controls", "Trauma Interventions",
+                           "Rapid Trauma Exam (Force Region)", "Adjust Vitals", "Speak Vitals",
+                           "Quick Patient Responses", "Session Record"}));
     struct Place {
         const char* text;
         int row;
@@ -118,7 +119,10 @@ TEST_F(InstructorPanelTest, SectionsAndButtonsStandInTheirOrderAndPlaces) {
     QPushButton* force = find_button(panel, "Force Progression");
     ASSERT_NE(force, nullptr);
     EXPECT_GT(grid_position(force).first, grid_position(find_button(panel, "- DBP")).first);
-    EXPECT_EQ(panel->findChildren<QPushButton*>().size(), 42);
+    for (const char* text : {"Save Transcript", "Debrief"}) {
+        EXPECT_NE(find_button(panel, text), nullptr) << text;
+    }
+    EXPECT_EQ(panel->findChildren<QPushButton*>().size(), 44);
     delete panel;
 }
 

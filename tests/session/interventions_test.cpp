@@ -275,7 +275,8 @@ TEST_F(InterventionsTest, AWrongTreatmentIsKeptForTheDebriefAndNotShown) {
 
 std::shared_ptr<const Understanding> shipped_understanding() {
     static auto understanding =
-        load_understanding(std::string(TARNSIM_RESOURCE_DIR) + "/" + UNDERSTANDING_FILE_NAME);
+        load_understanding(std::string(TARNSIM_RESOURCE_DIR) + "/" + UNDERSTANDING_FILE_NAME)
+            .understanding;
     return understanding;
 }
 

@@ -153,10 +153,18 @@ TEST(LimitsStartTest, MalformedEntriesAreReportedOnceAndLeaveTheVitalFree) {
         "limits.pulse is not a list of two numbers, lowest first"));
     ManualClock clock;
     clock.advance(1);
-    for (const Effect& due : op::progression_tick(session, clock.now())) {
-        op::apply_due_changes(session, std::get<ApplyDueChanges>(due));
+    std::vector<std::string> lines;
+    for (const Effect& effect : op::progression_tick(session, clock.now())) {
+        if (const auto* due = std::get_if<ApplyDueChanges>(&effect)) {
+            op::apply_due_changes(session, *due);
+        } else if (const auto* line = std::get_if<ConsoleLine>(&effect)) {
+            lines.push_back(line->text);
+        }
     }
     EXPECT_EQ(session.state.at("pulse"), 180);
+    EXPECT_EQ(lines, std::vector<std::string>{
+                         "Scenario value ignored: limits.pulse is not a list of two numbers, "
+                         "lowest first"});
 }
 
 } // namespace

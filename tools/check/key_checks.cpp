@@ -87,6 +87,13 @@ void member_of(Walk& w, const std::string& key, const Json& value, const std::st
     walk(w, value, child_path, child_table);
 }
 
+// Whether the format describes the entries of the list at `table_path`. A list under a map
+// keyed by vital (a vital's limits) matches that map's own "*" entry and has none.
+bool lists_entries(const std::string& table_path) {
+    const FormatKey* entry = format_key(table_path + "[]");
+    return entry != nullptr && entry->path.ends_with("[]");
+}
+
 void walk(Walk& w, const Json& value, const std::string& path, const std::string& table_path) {
     if (!path.empty()) {
         const FormatKey* format = format_key(table_path);
@@ -102,7 +109,7 @@ void walk(Walk& w, const Json& value, const std::string& path, const std::string
         for (const auto& [key, child] : value.items()) {
             member_of(w, key, child, path, table_path);
         }
-    } else if (value.is_array() && format_key(table_path + "[]") != nullptr) {
+    } else if (value.is_array() && lists_entries(table_path)) {
         for (std::size_t i = 0; i < value.size(); ++i) {
             walk(w, value[i], path + "[" + std::to_string(i) + "]", table_path + "[]");
         }

@@ -3,6 +3,8 @@
 #include "app/main_window_ui.h"
 #include "app/paths.h"
 #include "app/patient_monitor_window.h"
+#include "record/session_record.h"
+#include "scenario/catalogue.h"
 #include "voice/wav_audio.h"
 
 #include <QAbstractButton>
@@ -51,6 +53,7 @@ Rehearsal::Rehearsal(RehearsalOptions options, std::ostream& out)
     add_view_commands();
     add_panel_commands();
     add_monitor_commands();
+    add_record_commands();
     start_up();
 }
 
@@ -399,6 +402,48 @@ std::string numbers(const std::vector<TraceSample>& samples, float TraceSample::
 }
 
 } // namespace
+
+void Rehearsal::add_record_commands() {
+    commands_["record"] = [this](const std::string&) { show_record(); };
+    commands_["clock"] = [this](const std::string&) {
+        run_posted_calls();
+        app().update_scenario_clock();
+        out_.line("CLOCK", json_text(app().ui().scenario_clock->text().toStdString()));
+    };
+    commands_["debrief"] = [this](const std::string& file) {
+        run_posted_calls();
+        if (file.empty()) {
+            error("debrief needs a file name");
+        } else if (auto problem = app().write_debrief_to(utf8_to_path(file))) {
+            error(*problem);
+        } else {
+            out_.line("DEBRIEF", json_text(file));
+        }
+    };
+    commands_["save-transcript"] = [this](const std::string& file) {
+        run_posted_calls();
+        if (file.empty() || !app().save_transcript_to(utf8_to_path(file))) {
+            error("cannot save the transcript to \"" + file + "\"");
+        } else {
+            out_.line("SAVED", json_text(file));
+        }
+    };
+}
+
+// The record's events without their wall-clock time, which differs on every run.
+void Rehearsal::show_record() {
+    run_posted_calls();
+    const auto file = app().session_record_file();
+    const auto record = file ? read_session_record(*file) : std::nullopt;
+    if (!record) {
+        error("no session record");
+        return;
+    }
+    for (Json event : record->events) {
+        event.erase("wall");
+        out_.line("RECORD", event.dump());
+    }
+}
 
 void Rehearsal::add_monitor_commands() {
     commands_["open-monitor"] = [this](const std::string&) {

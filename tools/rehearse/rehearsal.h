@@ -60,6 +60,8 @@ private:
     void add_view_commands();
     void add_panel_commands();
     void add_monitor_commands();
+    void add_record_commands();
+    void show_record();
 
     void catalogue();
     void select(const std::string& name);

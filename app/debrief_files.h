@@ -1,0 +1,26 @@
+#pragma once
+
+#include "debrief/debrief_summary.h"
+
+#include <QImage>
+#include <filesystem>
+#include <string>
+#include <variant>
+
+namespace tarn {
+
+// Every numeric vital over the session, one panel each, with the course's own steps
+// (grey) and the interventions (blue; red when wrong for this patient) marked.
+QImage vitals_chart(const DebriefSummary& summary, int width);
+
+struct DebriefFiles {
+    std::filesystem::path html;
+    std::filesystem::path pdf;
+};
+
+// Reads the session record `record` and writes its debrief: the page to `html` and the
+// same as a PDF beside it (".pdf" for the extension). An error text when either fails.
+std::variant<DebriefFiles, std::string> write_debrief(const std::filesystem::path& record,
+                                                      const std::filesystem::path& html);
+
+} // namespace tarn

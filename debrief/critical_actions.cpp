@@ -1,0 +1,104 @@
+#include "debrief/critical_actions.h"
+
+#include <array>
+#include <string_view>
+
+namespace tarn {
+
+namespace {
+
+struct KindKey {
+    std::string_view key;
+    CriticalAction::Kind kind;
+};
+
+constexpr std::array<KindKey, 4> ACTION_KEYS = {{
+    {"intervention", CriticalAction::Kind::Intervention},
+    {"assessment", CriticalAction::Kind::Assessment},
+    {"exam", CriticalAction::Kind::Exam},
+    {"vital", CriticalAction::Kind::Vital},
+}};
+
+std::optional<CriticalAction> read_action(const Json& entry) {
+    if (!entry.is_object()) {
+        return std::nullopt;
+    }
+    for (const KindKey& kind_key : ACTION_KEYS) {
+        auto it = entry.find(std::string(kind_key.key));
+        if (it == entry.end() || !it->is_string() || it->get<std::string>().empty()) {
+            continue;
+        }
+        CriticalAction action{kind_key.kind, it->get<std::string>(), it->get<std::string>(), {}};
+        if (auto label = entry.find("label"); label != entry.end() && label->is_string()) {
+            action.label = label->get<std::string>();
+        }
+        if (auto within = entry.find("within_seconds");
+            within != entry.end() && within->is_number() && within->get<double>() >= 0) {
+            action.within_seconds = within->get<double>();
+        }
+        return action;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> first_in(const std::vector<FirstDone>& list, const std::string& key) {
+    for (const FirstDone& item : list) {
+        if (item.key == key) {
+            return item.seconds;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<double> done_at(const CriticalAction& action, const DebriefSummary& summary) {
+    switch (action.kind) {
+    case CriticalAction::Kind::Intervention:
+        for (const TimedIntervention& given : summary.interventions) {
+            if (given.id == action.key) {
+                return given.seconds;
+            }
+        }
+        return std::nullopt;
+    case CriticalAction::Kind::Assessment:
+        return first_in(summary.history, action.key);
+    case CriticalAction::Kind::Exam:
+        return first_in(summary.exam_regions, action.key);
+    case CriticalAction::Kind::Vital:
+        return first_in(summary.vital_requests, action.key);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<CriticalAction> read_critical_actions(const Json& list) {
+    std::vector<CriticalAction> actions;
+    if (!list.is_array()) {
+        return actions;
+    }
+    for (const Json& entry : list) {
+        if (auto action = read_action(entry)) {
+            actions.push_back(std::move(*action));
+        }
+    }
+    return actions;
+}
+
+std::vector<CriticalActionResult> judge_critical_actions(const std::vector<CriticalAction>& actions,
+                                                         const DebriefSummary& summary) {
+    std::vector<CriticalActionResult> results;
+    for (const CriticalAction& action : actions) {
+        CriticalActionResult result{action, CriticalActionResult::Outcome::Missed,
+                                    done_at(action, summary)};
+        if (result.done_at) {
+            const bool in_time =
+                !action.within_seconds || *result.done_at <= *action.within_seconds;
+            result.outcome =
+                in_time ? CriticalActionResult::Outcome::Met : CriticalActionResult::Outcome::Late;
+        }
+        results.push_back(std::move(result));
+    }
+    return results;
+}
+
+} // namespace tarn

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "debrief/debrief_summary.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarn {
+
+// One of the scenario's critical actions: something the trainee must do, and by when.
+struct CriticalAction {
+    enum class Kind { Intervention, Assessment, Exam, Vital };
+    Kind kind = Kind::Intervention;
+    std::string key;   // the intervention's id, assessment category, body region or reading
+    std::string label; // as the report shows it
+    std::optional<double> within_seconds; // none: any time before End is in time
+};
+
+// The actions of a scenario's `critical_actions` list; entries that name no action are
+// left out.
+std::vector<CriticalAction> read_critical_actions(const Json& list);
+
+struct CriticalActionResult {
+    enum class Outcome { Met, Late, Missed };
+    CriticalAction action;
+    Outcome outcome = Outcome::Missed;
+    std::optional<double> done_at;
+};
+
+std::vector<CriticalActionResult> judge_critical_actions(const std::vector<CriticalAction>& actions,
+                                                         const DebriefSummary& summary);
+
+} // namespace tarn

@@ -1,0 +1,192 @@
+#include "debrief/debrief_html.h"
+
+#include "debrief/critical_actions.h"
+
+#include <cstdint>
+#include <sstream>
+
+namespace tarn {
+
+namespace {
+
+constexpr const char* STYLE = R"(
+body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 11pt; margin: 2em; color: #111; }
+h1 { font-size: 18pt; margin-bottom: 0.2em; }
+h2 { font-size: 13pt; border-bottom: 1px solid #999; margin-top: 1.5em; }
+table { border-collapse: collapse; margin: 0.5em 0; }
+td, th { border: 1px solid #bbb; padding: 2px 8px; text-align: left; vertical-align: top; }
+th { background: #eee; }
+.missed { color: #a00; font-weight: bold; }
+.done { color: #060; }
+.wrong { color: #a00; }
+.note { color: #a00; }
+.time { font-family: "DejaVu Sans Mono", monospace; white-space: nowrap; }
+img.chart { max-width: 100%; }
+pre { white-space: pre-wrap; margin: 0; font-family: inherit; }
+@media print { h2 { page-break-after: avoid; } tr { page-break-inside: avoid; } body { margin: 0; } }
+)";
+
+void first_done_table(std::ostringstream& out, const char* heading, const char* item_heading,
+                      const std::vector<FirstDone>& items, const char* not_done_text) {
+    out << "<h2>" << heading << "</h2>\n<table>\n<tr><th>" << item_heading
+        << "</th><th>First at</th></tr>\n";
+    for (const FirstDone& item : items) {
+        out << "<tr><td>" << html_escaped(item.label) << "</td>";
+        if (item.seconds) {
+            out << "<td class=\"time done\">" << clock_text(*item.seconds) << "</td>";
+        } else {
+            out << "<td class=\"missed\">" << not_done_text << "</td>";
+        }
+        out << "</tr>\n";
+    }
+    out << "</table>\n";
+}
+
+void interventions_section(std::ostringstream& out, const DebriefSummary& summary) {
+    out << "<h2>Interventions</h2>\n";
+    if (summary.interventions.empty()) {
+        out << "<p>None given.</p>\n";
+        return;
+    }
+    out << "<table>\n<tr><th>At</th><th>Intervention</th><th>Note</th></tr>\n";
+    for (const TimedIntervention& given : summary.interventions) {
+        out << "<tr><td class=\"time\">" << clock_text(given.seconds) << "</td><td>"
+            << html_escaped(given.label.empty() ? given.id : given.label) << "</td><td";
+        if (!given.wrong.empty()) {
+            out << " class=\"wrong\">Wrong for this patient: " << html_escaped(given.wrong);
+        } else {
+            out << ">";
+        }
+        out << "</td></tr>\n";
+    }
+    out << "</table>\n";
+}
+
+void critical_actions_section(std::ostringstream& out, const DebriefSummary& summary) {
+    const auto results =
+        judge_critical_actions(read_critical_actions(summary.critical_actions), summary);
+    if (results.empty()) {
+        return;
+    }
+    out << "<h2>Critical actions</h2>\n<table>\n<tr><th>Action</th><th>Due by</th><th>Done at</th>"
+           "<th>Result</th></tr>\n";
+    for (const CriticalActionResult& result : results) {
+        using Outcome = CriticalActionResult::Outcome;
+        out << "<tr><td>" << html_escaped(result.action.label) << "</td><td class=\"time\">"
+            << (result.action.within_seconds ? clock_text(*result.action.within_seconds) : "End")
+            << "</td><td class=\"time\">" << (result.done_at ? clock_text(*result.done_at) : "-")
+            << "</td>";
+        switch (result.outcome) {
+        case Outcome::Met:
+            out << "<td class=\"done\">met</td>";
+            break;
+        case Outcome::Late:
+            out << "<td class=\"missed\">late</td>";
+            break;
+        case Outcome::Missed:
+            out << "<td class=\"missed\">missed</td>";
+            break;
+        }
+        out << "</tr>\n";
+    }
+    out << "</table>\n";
+}
+
+void wrong_treatments_section(std::ostringstream& out, const DebriefSummary& summary) {
+    bool any = false;
+    for (const TimedIntervention& given : summary.interventions) {
+        if (given.wrong.empty()) {
+            continue;
+        }
+        if (!any) {
+            out << "<h2>Treatments wrong for this patient</h2>\n<ul>\n";
+            any = true;
+        }
+        out << "<li class=\"wrong\">" << clock_text(given.seconds) << " "
+            << html_escaped(given.label.empty() ? given.id : given.label) << ": "
+            << html_escaped(given.wrong) << "</li>\n";
+    }
+    if (any) {
+        out << "</ul>\n";
+    }
+}
+
+void transcript_section(std::ostringstream& out, const DebriefSummary& summary) {
+    out << "<h2>Transcript</h2>\n<table>\n<tr><th>At</th><th>Line</th></tr>\n";
+    for (const TimedLine& line : summary.transcript) {
+        out << "<tr><td class=\"time\">" << clock_text(line.seconds) << "</td><td><pre>"
+            << html_escaped(line.text) << "</pre></td></tr>\n";
+    }
+    out << "</table>\n";
+}
+
+} // namespace
+
+std::string clock_text(double seconds) {
+    const auto whole = seconds > 0 ? static_cast<std::int64_t>(seconds) : std::int64_t{0};
+    const std::int64_t hours = whole / 3600;
+    const std::int64_t minutes = whole / 60 % 60;
+    const std::int64_t rest = whole % 60;
+    std::ostringstream out;
+    if (hours > 0) {
+        out << hours << ':' << (minutes < 10 ? "0" : "");
+    }
+    out << minutes << ':' << (rest < 10 ? "0" : "") << rest;
+    return out.str();
+}
+
+std::string html_escaped(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '\'':
+            escaped += "&#39;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string debrief_html(const DebriefSummary& summary, const std::string& chart_data_uri) {
+    std::ostringstream out;
+    const std::string title = "Debrief - " + html_escaped(summary.scenario);
+    out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" << title
+        << "</title>\n<style>" << STYLE << "</style>\n</head>\n<body>\n<h1>" << title << "</h1>\n"
+        << "<p>Started " << html_escaped(summary.started) << " &middot; duration "
+        << clock_text(summary.duration_seconds) << "</p>\n";
+    if (!summary.ended) {
+        out << "<p class=\"note\">The record stops before the scenario was ended.</p>\n";
+    }
+    if (!chart_data_uri.empty()) {
+        out << "<h2>Vital signs over the session</h2>\n<p><img class=\"chart\" alt=\"Vital signs\" "
+               "src=\""
+            << html_escaped(chart_data_uri) << "\"></p>\n";
+    }
+    first_done_table(out, "History taking", "Item", summary.history, "not asked");
+    first_done_table(out, "Examination", "Region", summary.exam_regions, "not examined");
+    first_done_table(out, "Vital signs requested", "Vital sign", summary.vital_requests,
+                     "not requested");
+    critical_actions_section(out, summary);
+    interventions_section(out, summary);
+    wrong_treatments_section(out, summary);
+    transcript_section(out, summary);
+    out << "</body>\n</html>\n";
+    return out.str();
+}
+
+} // namespace tarn

@@ -1,0 +1,157 @@
+#include "debrief/debrief_summary.h"
+
+#include "voice/body_regions.h"
+
+#include <array>
+#include <string_view>
+
+namespace tarn {
+
+namespace {
+
+struct Item {
+    std::string_view key;
+    std::string_view label;
+};
+
+constexpr std::array<Item, 13> HISTORY_ITEMS = {{
+    {"onset", "Onset (O)"},
+    {"provocation", "Provocation (P)"},
+    {"quality", "Quality (Q)"},
+    {"radiation", "Radiation (R)"},
+    {"severity", "Severity (S)"},
+    {"time", "Time (T)"},
+    {"symptoms", "Signs and symptoms (S)"},
+    {"allergies", "Allergies (A)"},
+    {"medications", "Medications (M)"},
+    {"history", "Past medical history (P)"},
+    {"last_oral", "Last oral intake (L)"},
+    {"events", "Events leading up (E)"},
+    {"orientation", "Orientation"},
+}};
+
+constexpr std::array<Item, 8> READINGS = {{
+    {"pulse", "Pulse"},
+    {"bp", "Blood pressure"},
+    {"spo2", "SpO2"},
+    {"resp_rate", "Respiratory rate"},
+    {"etco2", "End-tidal CO2"},
+    {"bgl", "Blood glucose"},
+    {"temperature", "Temperature"},
+    {"ecg", "ECG rhythm"},
+}};
+
+std::string region_label(std::string_view key) {
+    std::string label(key);
+    for (char& c : label) {
+        if (c == '_') {
+            c = ' ';
+        }
+    }
+    if (!label.empty() && label[0] >= 'a' && label[0] <= 'z') {
+        label[0] = static_cast<char>(label[0] - 'a' + 'A');
+    }
+    return label;
+}
+
+template <std::size_t N> std::vector<FirstDone> not_done(const std::array<Item, N>& items) {
+    std::vector<FirstDone> list;
+    for (const Item& item : items) {
+        list.push_back({std::string(item.key), std::string(item.label), std::nullopt});
+    }
+    return list;
+}
+
+std::string text_of(const Json& event, const char* key) {
+    auto it = event.find(key);
+    return it != event.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+Json member_or_null(const Json& event, const char* key) {
+    auto it = event.find(key);
+    return it != event.end() ? *it : Json();
+}
+
+double seconds_of(const Json& event) {
+    auto it = event.find("t");
+    return it != event.end() && it->is_number() ? it->get<double>() : 0.0;
+}
+
+void mark_done(std::vector<FirstDone>& list, const std::string& key, double seconds) {
+    for (FirstDone& item : list) {
+        if (item.key == key && !item.seconds) {
+            item.seconds = seconds;
+        }
+    }
+}
+
+void add_values(DebriefSummary& summary, const Json& values, double seconds) {
+    if (!values.is_object()) {
+        return;
+    }
+    for (const auto& [name, value] : values.items()) {
+        if (value.is_number()) {
+            summary.vitals[name].emplace_back(seconds, value.get<double>());
+        }
+    }
+}
+
+void add_heard(DebriefSummary& summary, const Json& event, double seconds) {
+    auto understood = event.find("understood");
+    if (understood == event.end() || !understood->is_object()) {
+        return;
+    }
+    if (auto category = understood->find("assessment");
+        category != understood->end() && category->is_string()) {
+        mark_done(summary.history, category->get<std::string>(), seconds);
+    }
+}
+
+void add_event(DebriefSummary& summary, const Json& event) {
+    const std::string kind = text_of(event, "event");
+    const double seconds = seconds_of(event);
+    summary.duration_seconds = std::max(summary.duration_seconds, seconds);
+    if (kind == "start") {
+        summary.scenario = text_of(event, "scenario");
+        summary.started = text_of(event, "wall");
+        add_values(summary, member_or_null(event, "vitals"), seconds);
+        summary.critical_actions = member_or_null(event, "critical_actions");
+    } else if (kind == "heard") {
+        add_heard(summary, event, seconds);
+    } else if (kind == "exam") {
+        mark_done(summary.exam_regions, text_of(event, "region"), seconds);
+    } else if (kind == "reading") {
+        mark_done(summary.vital_requests, text_of(event, "reading"), seconds);
+    } else if (kind == "vitals") {
+        add_values(summary, member_or_null(event, "values"), seconds);
+        const std::string cause = text_of(event, "cause");
+        if (cause == "progression" || cause == "forced") {
+            summary.progression_steps.push_back(seconds);
+        }
+    } else if (kind == "intervention") {
+        summary.interventions.push_back(
+            {seconds, text_of(event, "id"), text_of(event, "label"), text_of(event, "wrong")});
+    } else if (kind == "line") {
+        summary.transcript.push_back({seconds, text_of(event, "text")});
+    } else if (kind == "end") {
+        summary.ended = true;
+    }
+}
+
+} // namespace
+
+DebriefSummary summarise_session(const SessionRecord& record) {
+    DebriefSummary summary;
+    summary.history = not_done(HISTORY_ITEMS);
+    summary.vital_requests = not_done(READINGS);
+    for (const BodyRegion& region : BODY_REGION_TABLE) {
+        summary.exam_regions.push_back(
+            {std::string(region.key), region_label(region.key), std::nullopt});
+    }
+    for (const Json& event : record.events) {
+        add_event(summary, event);
+    }
+    return summary;
+}
+
+} // namespace tarn

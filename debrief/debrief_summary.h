@@ -1,0 +1,54 @@
+#pragma once
+
+#include "record/session_record.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tarn {
+
+// When something was first done in a session, if it was: an assessment item asked, a body
+// region examined, a vital sign requested.
+struct FirstDone {
+    std::string key;   // the record's name for it: "onset", "chest", "bp"
+    std::string label; // as the report shows it: "Onset (O)", "Chest", "Blood pressure"
+    std::optional<double> seconds;
+};
+
+struct TimedIntervention {
+    double seconds = 0;
+    std::string id;
+    std::string label;
+    std::string wrong; // why it is wrong for this patient; empty when it is not
+};
+
+struct TimedLine {
+    double seconds = 0;
+    std::string text;
+};
+
+// One vital over the session: (seconds, value) at Start and at every change.
+using VitalSeries = std::vector<std::pair<double, double>>;
+
+// What the debrief shows, read from a session record.
+struct DebriefSummary {
+    std::string scenario;
+    std::string started; // wall-clock text of Start
+    double duration_seconds = 0;
+    bool ended = false; // false: the record stops before End (the program was closed or failed)
+    std::vector<FirstDone> history;      // OPQRST, SAMPLE, orientation, in that order
+    std::vector<FirstDone> exam_regions; // every body region, in the body's order
+    std::vector<FirstDone> vital_requests;
+    std::vector<TimedIntervention> interventions;
+    std::vector<double> progression_steps; // times the course stepped on its own
+    std::map<std::string, VitalSeries> vitals;
+    std::vector<TimedLine> transcript;
+    Json critical_actions = Json::array(); // the scenario's list, as Start recorded it
+};
+
+DebriefSummary summarise_session(const SessionRecord& record);
+
+} // namespace tarn

@@ -1,0 +1,146 @@
+#include "debrief/critical_actions.h"
+#include "debrief/debrief_html.h"
+#include "debrief/debrief_summary.h"
+
+#include <gtest/gtest.h>
+
+namespace tarn {
+namespace {
+
+SessionRecord short_session() {
+    SessionRecord record;
+    for (
+        const char* line : {
+            R"({"t":0,"wall":"2026-12-15T10:00:00+00:00","event":"start","scenario":"chest <pain>","vitals":{"pulse":96,"systolic":150,"ecg":"Sinus Rhythm"}})",
+            R"({"t":12,"event":"heard","text":"when did this start","understood":{"assessment":"onset"}})",
+            R"({"t":20,"event":"heard","text":"when did it begin","understood":{"assessment":"onset"}})",
+            R"({"t":31,"event":"heard","text":"nice weather","understood":{}})",
+            R"({"t":40,"event":"exam","region":"chest"})",
+            R"({"t":45,"event":"reading","reading":"bp"})",
+            R"({"t":60,"event":"vitals","cause":"progression","values":{"pulse":104,"ecg":"Sinus Tachycardia"}})",
+            R"({"t":75,"event":"intervention","id":"ntg","label":"Nitroglycerin 0.4 mg SL","wrong":"right-ventricular infarct: preload-dependent"})",
+            R"({"t":76,"event":"vitals","cause":"intervention","values":{"systolic":96}})",
+            R"({"t":80,"event":"line","text":"PATIENT: I feel faint & dizzy"})",
+        }) {
+        record.events.push_back(Json::parse(line));
+    }
+    return record;
+}
+
+const FirstDone& item(const std::vector<FirstDone>& list, const std::string& key) {
+    for (const FirstDone& entry : list) {
+        if (entry.key == key) {
+            return entry;
+        }
+    }
+    throw std::runtime_error("no item " + key);
+}
+
+TEST(DebriefSummary, WhatWasDoneAndWhen) {
+    const DebriefSummary summary = summarise_session(short_session());
+    EXPECT_EQ(summary.scenario, "chest <pain>");
+    EXPECT_EQ(summary.duration_seconds, 80);
+    EXPECT_FALSE(summary.ended);
+    EXPECT_EQ(item(summary.history, "onset").seconds, 12); // the first time it was asked
+    EXPECT_FALSE(item(summary.history, "allergies").seconds);
+    EXPECT_EQ(summary.history.size(), 13U);
+    EXPECT_EQ(item(summary.exam_regions, "chest").seconds, 40);
+    EXPECT_FALSE(item(summary.exam_regions, "left_arm").seconds);
+    EXPECT_EQ(item(summary.exam_regions, "left_arm").label, "Left arm");
+    EXPECT_EQ(item(summary.vital_requests, "bp").seconds, 45);
+    EXPECT_FALSE(item(summary.vital_requests, "pulse").seconds);
+    ASSERT_EQ(summary.interventions.size(), 1U);
+    EXPECT_EQ(summary.interventions[0].seconds, 75);
+    EXPECT_FALSE(summary.interventions[0].wrong.empty());
+    EXPECT_EQ(summary.progression_steps, std::vector<double>{60});
+    EXPECT_EQ(summary.vitals.at("pulse"), (VitalSeries{{0, 96}, {60, 104}}));
+    EXPECT_EQ(summary.vitals.at("systolic"), (VitalSeries{{0, 150}, {76, 96}}));
+    EXPECT_EQ(summary.vitals.count("ecg"), 0U); // a text is not drawn
+}
+
+TEST(DebriefSummary, EventsOfUnknownKindsOrShapesAreSkipped) {
+    SessionRecord record;
+    for (const char* line : {R"({"event":"start"})", R"({"t":"late","event":"exam","region":7})",
+                             R"({"t":5,"event":"future kind"})", R"({"t":9,"event":"end"})"}) {
+        record.events.push_back(Json::parse(line));
+    }
+    const DebriefSummary summary = summarise_session(record);
+    EXPECT_TRUE(summary.ended);
+    EXPECT_EQ(summary.duration_seconds, 9);
+    for (const FirstDone& region : summary.exam_regions) {
+        EXPECT_FALSE(region.seconds) << region.key;
+    }
+}
+
+TEST(DebriefHtml, ShowsAskedNotAskedAndEscapes) {
+    const std::string page = debrief_html(summarise_session(short_session()), "");
+    EXPECT_NE(page.find("<title>Debrief - chest &lt;pain&gt;</title>"), std::string::npos);
+    EXPECT_NE(page.find("<td>Onset (O)</td><td class=\"time done\">0:12</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td>Allergies (A)</td><td class=\"missed\">not asked</td>"),
+              std::string::npos);
+    EXPECT_NE(page.find("Wrong for this patient: right-ventricular infarct"), std::string::npos);
+    EXPECT_NE(page.find("PATIENT: I feel faint &amp; dizzy"), std::string::npos);
+    EXPECT_NE(page.find("The record stops before the scenario was ended."), std::string::npos);
+    EXPECT_EQ(page.find("<img"), std::string::npos);
+    EXPECT_NE(
+        debrief_html(summarise_session(short_session()), "data:image/png;base64,AAAA")
+            .find(
+                "<img class=\"chart\" alt=\"Vital signs\" src=\"data:image/png;base64,AAAA\"></p>"),
+        std::string::npos);
+}
+
+TEST(CriticalActions, MetLateMissed) {
+    const Json list = Json::parse(R"([
+        {"label": "Ask about onset", "assessment": "onset", "within_seconds": 60},
+        {"label": "Examine the chest", "exam": "chest", "within_seconds": 30},
+        {"label": "Blood pressure", "vital": "bp"},
+        {"label": "Aspirin", "intervention": "aspirin", "within_seconds": 600},
+        {"intervention": "ntg"},
+        {"label": "names no action", "within_seconds": 10},
+        {"exam": 7}, "not an object"
+    ])");
+    const auto actions = read_critical_actions(list);
+    ASSERT_EQ(actions.size(), 5U);
+    EXPECT_EQ(actions[4].label, "ntg"); // without a label, the key stands in
+    const auto results = judge_critical_actions(actions, summarise_session(short_session()));
+    using Outcome = CriticalActionResult::Outcome;
+    const Outcome expected[] = {Outcome::Met, Outcome::Late, Outcome::Met, Outcome::Missed,
+                                Outcome::Met};
+    ASSERT_EQ(results.size(), 5U);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i].outcome, expected[i]) << results[i].action.label;
+    }
+    EXPECT_EQ(results[1].done_at, 40);
+    EXPECT_FALSE(results[3].done_at);
+}
+
+TEST(DebriefHtml, CriticalActionsFromTheRecordedStart) {
+    SessionRecord record = short_session();
+    record.events[0]["critical_actions"] = Json::parse(
+        R"([{"label": "Aspirin", "intervention": "aspirin", "within_seconds": 600},
+            {"label": "Examine the chest", "exam": "chest", "within_seconds": 30}])");
+    const std::string page = debrief_html(summarise_session(record), "");
+    EXPECT_NE(page.find("<td>Aspirin</td><td class=\"time\">10:00</td><td class=\"time\">-</td>"
+                        "<td class=\"missed\">missed</td>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<td>Examine the chest</td><td class=\"time\">0:30</td><td "
+                        "class=\"time\">0:40</td><td class=\"missed\">late</td>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<h2>Treatments wrong for this patient</h2>"), std::string::npos);
+    EXPECT_EQ(debrief_html(summarise_session(short_session()), "").find("Critical actions"),
+              std::string::npos);
+}
+
+TEST(DebriefHtml, ClockText) {
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {{0, "0:00"},  {-3, "0:00"},      {59.9, "0:59"},
+                 {61, "1:01"}, {3600, "1:00:00"}, {3725, "1:02:05"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(clock_text(c.seconds), c.text) << c.seconds;
+    }
+}
+
+} // namespace
+} // namespace tarn

@@ -1,0 +1,105 @@
+// The session record and the debrief made from it, through the real application object:
+// what was asked and what was not, a critical action met and one missed, the PDF beside
+// the page, and the record with its debrief kept at End.
+#include "common/temp_folder.h"
+#include "tools/rehearse/rehearsal.h"
+
+#include <QApplication>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string file_text(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_scenario(const fs::path& resources) {
+    fs::create_directories(resources / "scenarios");
+    std::ofstream(resources / "scenarios" / "debrief.json") << R"({
+  "dispatch": "Medic 2, chest pain.",
+  "baseline": {"pulse": 96, "systolic": 150, "diastolic": 90, "spo2": 95, "ecg": "Sinus Rhythm"},
+  "assessment": {"onset": "An hour ago.", "allergies": "None."},
+  "wounds_by_region": {"chest": "Nothing to see."},
+  "progression": [{"time": 3, "changes": {"pulse": 104}}],
+  "critical_actions": [
+    {"label": "Ask about onset", "assessment": "onset", "within_seconds": 60},
+    {"label": "Examine the abdomen", "exam": "abdomen", "within_seconds": 120}
+  ]
+})";
+}
+
+void make_qt_app() {
+    static int argc = 1;
+    static char name[] = "rehearsal_tests";
+    static char* argv[] = {name, nullptr};
+    if (QApplication::instance() == nullptr) {
+        new QApplication(argc, argv);
+    }
+}
+
+TEST(DebriefTest, RecordAndDebriefOfAShortSession) {
+    make_qt_app();
+    const test::TempFolder work("tarnsim-debrief");
+    write_scenario(work.path() / "resources");
+    RehearsalOptions options;
+    options.resources = work.path() / "resources";
+    options.app_dir = work.path() / "app";
+    std::ostringstream out;
+    Rehearsal rehearsal(options, out);
+    for (const char* line : {"select debrief", "start", "wait 2", "hear when did this start",
+                             "wait 3", "hear let me check your chest", "end"}) {
+        rehearsal.run_line(line);
+    }
+    const fs::path page = work.path() / "debrief.html";
+    rehearsal.run_line("debrief " + page.string());
+    EXPECT_NE(out.str().find("DEBRIEF "), std::string::npos) << out.str();
+
+    const std::string html = file_text(page);
+    EXPECT_NE(html.find("<td>Onset (O)</td><td class=\"time done\">0:02</td>"), std::string::npos);
+    EXPECT_NE(html.find("<td>Allergies (A)</td><td class=\"missed\">not asked</td>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<td>Chest</td><td class=\"time done\">0:05</td>"), std::string::npos);
+    EXPECT_NE(html.find("<td class=\"done\">met</td>"), std::string::npos);
+    EXPECT_NE(html.find("<td>Examine the abdomen</td><td class=\"time\">2:00</td><td "
+                        "class=\"time\">-</td><td class=\"missed\">missed</td>"),
+              std::string::npos);
+    EXPECT_NE(html.find("src=\"data:image/png;base64,"), std::string::npos);
+    EXPECT_NE(html.find("PATIENT: An hour ago."), std::string::npos);
+    EXPECT_EQ(file_text(work.path() / "debrief.pdf").substr(0, 5), "%PDF-");
+
+    // End kept the record and wrote its debrief beside it.
+    int records = 0;
+    for (const auto& entry : fs::directory_iterator(work.path() / "app" / "sessions")) {
+        if (entry.path().extension() == ".jsonl") {
+            ++records;
+            EXPECT_TRUE(fs::exists(fs::path(entry.path()).replace_extension(".html")));
+            EXPECT_TRUE(fs::exists(fs::path(entry.path()).replace_extension(".pdf")));
+        }
+    }
+    EXPECT_EQ(records, 1);
+}
+
+TEST(DebriefTest, NothingRecordedYet) {
+    make_qt_app();
+    const test::TempFolder work("tarnsim-debrief");
+    RehearsalOptions options;
+    options.resources = TARNSIM_FIXTURES_DIR;
+    options.app_dir = work.path() / "app";
+    std::ostringstream out;
+    Rehearsal rehearsal(options, out);
+    rehearsal.run_line("debrief " + (work.path() / "d.html").string());
+    EXPECT_NE(out.str().find("ERROR \"no session has been recorded\""), std::string::npos)
+        << out.str();
+    EXPECT_FALSE(fs::exists(work.path() / "d.html"));
+}
+
+} // namespace
+} // namespace tarn
