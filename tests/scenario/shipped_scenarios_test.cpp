@@ -44,6 +44,9 @@ const std::vector<std::string> REGIONS = {"head",      "neck",     "chest",     
 const std::vector<std::string> CATEGORIES = {
     "symptoms", "onset",       "provocation", "quality",   "radiation", "severity",   "time",
     "history",  "medications", "allergies",   "last_oral", "events",    "orientation"};
+// The vital signs a critical action can ask for, by the names the session record gives them.
+const std::vector<std::string> READINGS = {"pulse", "bp",          "spo2", "resp_rate",
+                                           "etco2", "temperature", "bgl",  "ecg"};
 const std::vector<std::string> MONITOR_VITALS = {"pulse", "systolic", "diastolic", "bgl",
                                                  "spo2",  "etco2",    "ecg"};
 // Vitals beyond the monitor row that a baseline may bring. They are listed rather than
@@ -204,6 +207,7 @@ private:
             {"interventions", &FormatChecker::interventions},
             {"limits", &FormatChecker::limits},
             {"patient", &FormatChecker::patient},
+            {"critical_actions", &FormatChecker::critical_actions},
         };
         return rules;
     }
@@ -471,6 +475,39 @@ private:
         }
     }
 
+    // Each action names exactly one thing to do, by a name the program records.
+    void critical_actions(const Json& value, const std::string& path) {
+        static const Rules rules = {
+            {"label", &FormatChecker::text},          {"intervention", &FormatChecker::text},
+            {"assessment", &FormatChecker::category}, {"exam", &FormatChecker::region},
+            {"vital", &FormatChecker::reading},       {"within_seconds", &FormatChecker::number},
+        };
+        if (!expect(value, LIST, path)) {
+            return;
+        }
+        for (size_t i = 0; i < value.size(); ++i) {
+            const std::string at = path + "[" + std::to_string(i) + "]";
+            fields(value[i], at, rules);
+            const int named = static_cast<int>(value[i].contains("intervention")) +
+                              static_cast<int>(value[i].contains("assessment")) +
+                              static_cast<int>(value[i].contains("exam")) +
+                              static_cast<int>(value[i].contains("vital"));
+            if (value[i].is_object() && named != 1) {
+                fail(at, "names " + std::to_string(named) + " actions, expected one");
+            }
+        }
+    }
+
+    void one_of(const Json& value, const std::string& path, const std::vector<std::string>& names) {
+        if (expect(value, TEXT, path) &&
+            std::find(names.begin(), names.end(), value.get<std::string>()) == names.end()) {
+            fail(path, "is not one of the names the program records");
+        }
+    }
+    void category(const Json& value, const std::string& path) { one_of(value, path, CATEGORIES); }
+    void region(const Json& value, const std::string& path) { one_of(value, path, REGIONS); }
+    void reading(const Json& value, const std::string& path) { one_of(value, path, READINGS); }
+
     std::string file_;
     std::set<std::string> vitals_;
     std::vector<std::string> problems_;
@@ -554,6 +591,24 @@ std::vector<std::string> content_problems(const std::string& file, const Json& d
                                                     member_is_set(assessment, "chief complaint")));
         if (!answered) {
             fail("assessment." + category, "has no answer");
+        }
+    }
+    std::set<std::string> given;
+    if (const Json* list = member(document, "interventions"); list && list->is_array()) {
+        for (const Json& entry : *list) {
+            if (const std::string* id = text_member(entry, "id")) {
+                given.insert(*id);
+            }
+        }
+    }
+    if (const Json* actions = member(document, "critical_actions");
+        actions && actions->is_array()) {
+        for (size_t i = 0; i < actions->size(); ++i) {
+            const std::string* id = text_member((*actions)[i], "intervention");
+            if (id != nullptr && !given.contains(*id)) {
+                fail("critical_actions[" + std::to_string(i) + "].intervention",
+                     "names no intervention of this scenario");
+            }
         }
     }
     const Json* sites = member(document, "bleeding_sites");
@@ -864,6 +919,10 @@ TEST(ShippedScenarioChecker, ReportsEachFaultAtItsKeyPath) {
         {R"({"progression": [{"time": 60, "change": {}}]})", "progression[0].change"},
         {R"({"progression": {"changes": {"pulse": {}}}})", "progression.changes.pulse"},
         {R"({"progression": {"changes": {"resp_rate": 2}}})", "progression.changes.resp_rate"},
+        {R"({"critical_actions": [{"vital": "blood pressure"}]})", "critical_actions[0].vital"},
+        {R"({"critical_actions": [{"exam": "chest", "vital": "bp"}]})", "critical_actions[0]"},
+        {R"({"critical_actions": [{"assessment": "onset", "within_seconds": "60"}]})",
+         "critical_actions[0].within_seconds"},
     };
     for (const auto& c : cases) {
         auto problems = format_problems("case.json", Json::parse(c.document));
