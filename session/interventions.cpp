@@ -18,7 +18,8 @@ std::vector<std::string> words_of(std::string_view text, const Understanding* un
 }
 
 bool holds_run(const std::vector<std::string>& words, const std::vector<std::string>& run) {
-    return !run.empty() && std::ranges::search(words, run).begin() != words.end();
+    return !run.empty() &&
+           std::search(words.begin(), words.end(), run.begin(), run.end()) != words.end();
 }
 
 const Intervention* find_intervention(const Session& session, const std::string& id) {

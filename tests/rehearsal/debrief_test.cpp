@@ -87,6 +87,31 @@ TEST(DebriefTest, RecordAndDebriefOfAShortSession) {
     EXPECT_EQ(records, 1);
 }
 
+// A program folder that cannot be written keeps the records in the per-user folder.
+TEST(DebriefTest, ReadOnlyProgramFolderKeepsTheRecordInTheUserFolder) {
+    make_qt_app();
+    const test::TempFolder work("tarnsim-debrief");
+    fs::create_directories(work.path() / "app");
+    std::ofstream(work.path() / "app" / "sessions") << "a file where the folder would be";
+    RehearsalOptions options;
+    options.resources = TARNSIM_FIXTURES_DIR;
+    options.app_dir = work.path() / "app";
+    options.user_data_dir = work.path() / "user";
+    std::ostringstream out;
+    {
+        Rehearsal rehearsal(options, out);
+        for (const char* line : {"select talk", "start", "wait 1", "end", "record"}) {
+            rehearsal.run_line(line);
+        }
+    }
+    EXPECT_NE(out.str().find("RECORD {\"event\":\"end\""), std::string::npos) << out.str();
+    int records = 0;
+    for (const auto& entry : fs::directory_iterator(work.path() / "user" / "sessions")) {
+        records += entry.path().extension() == ".jsonl" ? 1 : 0;
+    }
+    EXPECT_EQ(records, 1);
+}
+
 TEST(DebriefTest, NothingRecordedYet) {
     make_qt_app();
     const test::TempFolder work("tarnsim-debrief");

@@ -70,6 +70,7 @@ void Rehearsal::start_up() {
     startup.console = [this](const std::string& line) { console(line); };
     startup.resource_root = options_.resources;
     startup.app_dir = options_.app_dir;
+    startup.user_data_dir = options_.user_data_dir;
     startup.show_agreement = false;
     startup.show_splash = false;
     startup.start_workers = false;
