@@ -24,7 +24,9 @@ CheckerRun run_checker(const QStringList& arguments) {
     process.setArguments(arguments);
     process.start();
     EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), process.readAllStandardOutput().toStdString()};
+    // A Windows program writes its lines in text mode, ending in CR LF.
+    return {process.exitCode(),
+            process.readAllStandardOutput().replace("\r\n", "\n").toStdString()};
 }
 
 QString path_text(const fs::path& path) {
