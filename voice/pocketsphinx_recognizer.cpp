@@ -177,6 +177,9 @@ void bias_toward_conversation(cmd_ln_t* config, ps_decoder_t* decoder) {
         ngram_model_free(models[1]);
         throw std::runtime_error("cannot combine the language models");
     }
+    // The set holds its own reference to each model.
+    ngram_model_free(models[0]);
+    ngram_model_free(models[1]);
     const int added = ps_set_lm(decoder, "conversation", set);
     ngram_model_free(set);
     if (added < 0 || ps_set_search(decoder, "conversation") < 0) {
