@@ -29,6 +29,7 @@ const std::vector<std::string> SHIPPED = {
     "911_asthma_01",
     "911_chest_pain_01",
     "911_chest_pain_02",
+    "911_chf_pulmonary_edema_01",
     "911_cva_01",
     "911_hyperglycemia",
     "911_mvc_tension_pneumothorax_01",
