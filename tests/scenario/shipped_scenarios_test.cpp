@@ -31,6 +31,7 @@ const std::vector<std::string> SHIPPED = {
     "911_chest_pain_02",
     "911_chf_pulmonary_edema_01",
     "911_cva_01",
+    "911_heat_stroke_01",
     "911_hyperglycemia",
     "911_mvc_tension_pneumothorax_01",
     "911_nursing_home_altered_mental_status_01",
