@@ -29,8 +29,11 @@ const std::vector<std::string> SHIPPED = {
     "911_asthma_01",
     "911_chest_pain_01",
     "911_chest_pain_02",
+    "911_chf_pulmonary_edema_01",
     "911_cva_01",
+    "911_heat_stroke_01",
     "911_hyperglycemia",
+    "911_mvc_tension_pneumothorax_01",
     "911_nursing_home_altered_mental_status_01",
     "911_sickle_cell_crisis_01",
     "911_welfare_check_elderly_01",
@@ -875,7 +878,8 @@ TEST(ShippedScenarios, TheSetExercisesEveryFeatureOfTheFormat) {
         }
     }
     EXPECT_TRUE(missing.empty()) << "no shipped scenario has:" << lines(missing);
-    EXPECT_EQ(trauma, std::vector<std::string>{"911_welfare_check_elderly_01"});
+    EXPECT_EQ(trauma, (std::vector<std::string>{"911_mvc_tension_pneumothorax_01",
+                                                "911_welfare_check_elderly_01"}));
 }
 
 TEST(ShippedScenarios, FeatureDetectionFindsNothingInAnEmptyScenario) {
