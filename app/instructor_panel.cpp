@@ -199,6 +199,8 @@ public:
         g->addWidget(button("Save Transcript", 18, [app = &app_] { app->save_transcript(); }), 0,
                      0);
         g->addWidget(button("Debrief", 18, [app = &app_] { app->save_debrief(); }), 0, 1);
+        g->addWidget(button("Sessions Folder", 18, [app = &app_] { app->open_sessions_folder(); }),
+                     1, 0);
     }
 
 private:

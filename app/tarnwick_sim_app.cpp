@@ -1,11 +1,11 @@
 #include "app/tarnwick_sim_app.h"
 
 #include "app/app_constants.h"
-#include "app/debrief_files.h"
 #include "app/gui_post.h"
 #include "app/instructor_panel.h"
 #include "app/main_window.h"
 #include "app/patient_monitor_window.h"
+#include "app/qt_desktop.h"
 #include "app/wheel_scroll.h"
 #include "app/widget_style.h"
 #include "debrief/debrief_html.h"
@@ -26,8 +26,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
-#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -42,6 +40,8 @@ namespace tarn {
 
 TarnwickSimApp::TarnwickSimApp(MainWindow* root, AppServices services)
     : root_(root), services_(std::move(services)),
+      own_desktop_(services_.desktop ? nullptr : std::make_unique<QtDesktop>(root)),
+      desktop_(services_.desktop ? services_.desktop : own_desktop_.get()),
       scenario_folder_(services_.resource_root / SCENARIO_FOLDER_NAME),
       recorder_(std::make_unique<SessionRecorder>(services_.records_folder)) {
     UnderstandingFile understanding =
@@ -508,72 +508,6 @@ void TarnwickSimApp::update_scenario_clock() {
 std::optional<double> TarnwickSimApp::scenario_seconds() const {
     std::lock_guard lock(session_lock_);
     return scenario_clock(session_, services_.clock->now());
-}
-
-std::optional<std::filesystem::path> TarnwickSimApp::session_record_file() const {
-    return recorder_->file();
-}
-
-std::optional<std::string>
-TarnwickSimApp::write_debrief_to(const std::filesystem::path& html) const {
-    const auto record = recorder_->file();
-    if (!record) {
-        return std::string("no session has been recorded");
-    }
-    auto written = write_debrief(*record, html);
-    if (const auto* problem = std::get_if<std::string>(&written)) {
-        return *problem;
-    }
-    return std::nullopt;
-}
-
-std::string TarnwickSimApp::timed_transcript() const {
-    std::string text;
-    for (const auto& [seconds, appended] : timed_lines_) {
-        const std::string stamp = seconds ? "[" + clock_text(*seconds) + "] " : "[--:--] ";
-        std::size_t begin = 0;
-        while (begin <= appended.size()) {
-            std::size_t end = appended.find('\n', begin);
-            if (end == std::string::npos) {
-                end = appended.size();
-            }
-            if (end > begin) {
-                text += stamp + appended.substr(begin, end - begin) + "\n";
-            }
-            begin = end + 1;
-        }
-    }
-    return text;
-}
-
-void TarnwickSimApp::save_transcript() {
-    const QString file = QFileDialog::getSaveFileName(root_, "Save Transcript", "transcript.txt",
-                                                      "Text files (*.txt)");
-    if (!file.isEmpty() && !save_transcript_to(file.toStdU16String())) {
-        show_box(MessageKind::Error, "Error",
-                 "Could not save the transcript:\n" + file.toStdString());
-    }
-}
-
-void TarnwickSimApp::save_debrief() {
-    const QString file =
-        QFileDialog::getSaveFileName(root_, "Save Debrief", "debrief.html", "Web pages (*.html)");
-    if (file.isEmpty()) {
-        return;
-    }
-    if (auto problem = write_debrief_to(file.toStdU16String())) {
-        show_box(MessageKind::Error, "Error", "Could not write the debrief:\n" + *problem);
-    }
-}
-
-bool TarnwickSimApp::save_transcript_to(const std::filesystem::path& file) const {
-    QFile out(QString::fromStdString(path_to_utf8(file)));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        return false;
-    }
-    const std::string text = timed_transcript();
-    const auto size = static_cast<qint64>(text.size());
-    return out.write(text.data(), size) == size && out.flush();
 }
 
 void TarnwickSimApp::post_effects(Effects effects) {

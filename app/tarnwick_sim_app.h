@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/desktop.h"
 #include "app/main_window_ui.h"
 #include "app/message_sink.h"
 #include "session/effects.h"
@@ -47,6 +48,7 @@ struct AppSeams {
     Clock* clock = nullptr;          // monotonic; null for start_program: the steady clock
     MessageSink* messages = nullptr; // null for start_program: real message boxes
     SpeechBackend* speech = nullptr; // null: the system synthesizer (voice/speech.h)
+    Desktop* desktop = nullptr;      // null: Qt's save dialog and the desktop's own programs
     // Every console line of this application object, its workers and its windows; may be
     // called from any thread. Empty: standard output.
     ConsoleSink console;
@@ -163,6 +165,8 @@ public:
     // Ask where, then save the timed transcript or write the debrief; a failure is a box.
     void save_transcript();
     void save_debrief();
+    // Shows the folder that keeps every session's record and debrief.
+    void open_sessions_folder();
     // Saves timed_transcript() to `file`; false when it cannot be written.
     bool save_transcript_to(const std::filesystem::path& file) const;
 
@@ -189,9 +193,13 @@ private:
     void finish_record();
     std::optional<double> scenario_seconds() const;
     void console(const std::string& line) const;
+    std::string suggested_file_name(const std::string& fallback,
+                                    const std::string& extension) const;
 
     MainWindow* root_;
     AppServices services_;
+    std::unique_ptr<Desktop> own_desktop_;
+    Desktop* desktop_;
     std::filesystem::path scenario_folder_;
     // Read once here, before the listen worker starts; read-only afterwards.
     std::shared_ptr<const Understanding> understanding_;

@@ -119,10 +119,10 @@ TEST_F(InstructorPanelTest, SectionsAndButtonsStandInTheirOrderAndPlaces) {
     QPushButton* force = find_button(panel, "Force Progression");
     ASSERT_NE(force, nullptr);
     EXPECT_GT(grid_position(force).first, grid_position(find_button(panel, "- DBP")).first);
-    for (const char* text : {"Save Transcript", "Debrief"}) {
+    for (const char* text : {"Save Transcript", "Debrief", "Sessions Folder"}) {
         EXPECT_NE(find_button(panel, text), nullptr) << text;
     }
-    EXPECT_EQ(panel->findChildren<QPushButton*>().size(), 44);
+    EXPECT_EQ(panel->findChildren<QPushButton*>().size(), 45);
     delete panel;
 }
 

@@ -67,6 +67,7 @@ void Rehearsal::start_up() {
     startup.clock = &clock_;
     startup.messages = this;
     startup.speech = this;
+    startup.desktop = this;
     startup.console = [this](const std::string& line) { console(line); };
     startup.resource_root = options_.resources;
     startup.app_dir = options_.app_dir;
@@ -95,6 +96,21 @@ void Rehearsal::show(MessageKind kind, const std::string& title, const std::stri
 
 void Rehearsal::say(const std::string& text, const std::string& role) {
     out_.line("SPEAK", role + " " + json_text(text));
+}
+
+// The suggested name carries the session's date and time, so only the title is shown.
+std::filesystem::path Rehearsal::choose_save_file(const std::string& title, const std::string&,
+                                                  const std::string&) {
+    out_.line("DIALOG", json_text(title));
+    auto answer = std::move(save_answer_);
+    save_answer_.reset();
+    return answer.value_or(std::filesystem::path());
+}
+
+// By name: the folders differ on every run.
+bool Rehearsal::open(const std::filesystem::path& path) {
+    out_.line("OPEN", json_text(path_to_utf8(path.filename())));
+    return true;
 }
 
 void Rehearsal::console(const std::string& line) {
@@ -419,6 +435,13 @@ void Rehearsal::add_record_commands() {
             error(*problem);
         } else {
             out_.line("DEBRIEF", json_text(file));
+        }
+    };
+    commands_["save-as"] = [this](const std::string& file) {
+        if (file.empty()) {
+            error("save-as needs a file name");
+        } else {
+            save_answer_ = utf8_to_path(file);
         }
     };
     commands_["save-transcript"] = [this](const std::string& file) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/desktop.h"
 #include "app/message_sink.h"
 #include "app/startup.h"
 #include "support/clock.h"
@@ -32,7 +33,7 @@ struct RehearsalOptions {
 // Runs the real application object and its real windows offscreen, on a simulated
 // clock, with speech, message boxes and the recogniser replaced by recorders, and drives
 // it from commands, one a line. Every observable effect is written as one output line.
-class Rehearsal final : private MessageSink, private SpeechBackend {
+class Rehearsal final : private MessageSink, private SpeechBackend, private Desktop {
 public:
     Rehearsal(RehearsalOptions options, std::ostream& out);
     ~Rehearsal() override;
@@ -48,6 +49,10 @@ private:
 
     void show(MessageKind kind, const std::string& title, const std::string& text) override;
     void say(const std::string& text, const std::string& role) override;
+    std::filesystem::path choose_save_file(const std::string& title,
+                                           const std::string& suggested_name,
+                                           const std::string& filter) override;
+    bool open(const std::filesystem::path& path) override;
 
     void start_up();
     void close();
@@ -86,6 +91,8 @@ private:
     std::map<int, QPointer<QWidget>> panels_;
     int next_panel_ = 1;
     bool closed_ = false;
+    // What the next save dialog answers (`save-as`); without it the dialog is cancelled.
+    std::optional<std::filesystem::path> save_answer_;
     // Loaded by the first `listen`, as the listen worker loads it.
     AudioQueue listen_queue_;
     std::optional<ListenSeams> listen_seams_;
