@@ -32,6 +32,7 @@ const std::vector<std::string> SHIPPED = {
     "911_chest_pain_02",
     "911_cva_01",
     "911_hyperglycemia",
+    "911_hypoglycemia_01",
     "911_nursing_home_altered_mental_status_01",
     "911_opioid_overdose_01",
     "911_sickle_cell_crisis_01",
