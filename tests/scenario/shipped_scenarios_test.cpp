@@ -36,6 +36,7 @@ const std::vector<std::string> SHIPPED = {
     "911_nursing_home_altered_mental_status_01",
     "911_opioid_overdose_01",
     "911_sickle_cell_crisis_01",
+    "911_status_epilepticus_01",
     "911_welfare_check_elderly_01",
     "IFT_Missed_Dialysis",
     "ift_allergic_reaction_01",
