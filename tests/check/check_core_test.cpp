@@ -139,6 +139,29 @@ TEST(CheckCoreTest, EachFaultGivesItsFinding) {
     }
 }
 
+// No pulse and no breathing are an arrest's true readings while the monitor shows a
+// pulseless rhythm; the same zeros under an organised rhythm are still implausible.
+TEST(CheckCoreTest, ZeroPulseAndBreathingOnlyInAPulselessRhythm) {
+    auto findings_on = [](const char* rhythm) {
+        Json document = clean();
+        document.merge_patch(Json::parse(R"({"baseline": {"pulse": 0, "resp_rate": 0,
+            "systolic": null, "diastolic": null, "spo2": null}, "progression": null})"));
+        document["baseline"]["ecg"] = rhythm;
+        return check_document(document, DEFAULT_MINUTES).findings;
+    };
+    for (const char* rhythm : {"Ventricular Fibrillation (coarse)", "Asystole",
+                               "Pulseless Electrical Activity (pulseless)"}) {
+        const Findings findings = findings_on(rhythm);
+        EXPECT_TRUE(findings.empty()) << rhythm << listed(findings);
+    }
+    const Findings organised = findings_on("Sinus Rhythm");
+    for (const char* path : {"baseline.pulse", "baseline.resp_rate"}) {
+        EXPECT_TRUE(std::any_of(organised.begin(), organised.end(),
+                                [&](const Finding& f) { return f.path == path; }))
+            << path << listed(organised);
+    }
+}
+
 TEST(CheckCoreTest, FilesTheProgramRefusesAreErrors) {
     const fs::path folder = fs::path(TARNSIM_TEST_BINARY_DIR) / "check_core_files";
     fs::create_directories(folder);

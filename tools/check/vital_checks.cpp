@@ -65,7 +65,7 @@ public:
     void ranges() {
         for (const VitalRange& range : VITAL_RANGES) {
             auto value = number(state(), range.vital);
-            if (value) {
+            if (value && !arrest_reading(range.vital, *value)) {
                 range_of(range, *value);
             }
         }
@@ -139,6 +139,25 @@ private:
              std::optional<double> value = std::nullopt, bool low = false) {
         hits.push_back(
             {std::move(rule), severity, std::move(message), std::move(path), value, low});
+    }
+
+    // In a cardiac arrest no pulse and no breathing of the patient's own are the true
+    // readings, not implausibly low ones.
+    bool arrest_reading(std::string_view vital, double value) const {
+        if (value != 0 || (vital != "pulse" && vital != "resp_rate")) {
+            return false;
+        }
+        auto ecg = state().find("ecg");
+        if (ecg == state().end() || !ecg->second.is_string()) {
+            return false;
+        }
+        const std::string lower = lower_case(ecg->second.get<std::string>());
+        for (const char* rhythm : {"ventricular fibrillation", "asystole", "pulseless"}) {
+            if (lower.find(rhythm) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // The key that set whichever of two vitals changed last; the first on a tie.
