@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::vector<std::string> SHIPPED = {
+    "911_anaphylaxis_01",
     "911_asthma_01",
     "911_chest_pain_01",
     "911_chest_pain_02",
