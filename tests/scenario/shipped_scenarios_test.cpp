@@ -34,6 +34,7 @@ const std::vector<std::string> SHIPPED = {
     "911_hyperglycemia",
     "911_nursing_home_altered_mental_status_01",
     "911_pediatric_croup_01",
+    "911_postpartum_hemorrhage_01",
     "911_sickle_cell_crisis_01",
     "911_welfare_check_elderly_01",
     "IFT_Missed_Dialysis",
