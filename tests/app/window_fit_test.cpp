@@ -104,7 +104,7 @@ protected:
 TEST_F(WindowFitTest, EveryShippedScenarioFitsAtTheDefaultAndTheMinimumSizeThroughItsCourse) {
     std::filesystem::path shipped(TARNSIM_RESOURCE_DIR);
     auto names = list_scenarios(shipped / "scenarios");
-    ASSERT_EQ(names.size(), 18u);
+    ASSERT_EQ(names.size(), 21u);
     int elided = 0;
     for (const auto& name : names) {
         make_app([&](AppServices& services) { services.resource_root = shipped; });

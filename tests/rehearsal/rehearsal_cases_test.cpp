@@ -276,7 +276,7 @@ TEST(ShippedScenarioRehearsalTest, EachRunsTwentyMinutesWithoutAnError) {
     for (std::sregex_iterator it(list.begin(), list.end(), name), end; it != end; ++it) {
         names.push_back((*it)[1]);
     }
-    ASSERT_EQ(names.size(), 18u);
+    ASSERT_EQ(names.size(), 21u);
     for (const auto& scenario : names) {
         std::ostringstream out;
         std::istringstream in("select " + scenario +

@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::vector<std::string> SHIPPED = {
+    "911_anaphylaxis_01",
     "911_asthma_01",
     "911_cardiac_arrest_vf_01",
     "911_chest_pain_01",
@@ -38,6 +39,8 @@ const std::vector<std::string> SHIPPED = {
     "911_mvc_tension_pneumothorax_01",
     "911_nursing_home_altered_mental_status_01",
     "911_opioid_overdose_01",
+    "911_pediatric_croup_01",
+    "911_postpartum_hemorrhage_01",
     "911_sickle_cell_crisis_01",
     "911_status_epilepticus_01",
     "911_welfare_check_elderly_01",
@@ -829,7 +832,7 @@ testing::AssertionResult read_shipped(const std::string& name, Json& document) {
     return testing::AssertionSuccess();
 }
 
-TEST(ShippedScenarios, CatalogueListsTheElevenShippedNamesInOrder) {
+TEST(ShippedScenarios, CatalogueListsEveryShippedNameInOrder) {
     EXPECT_EQ(list_scenarios(scenario_folder()), SHIPPED);
 }
 
