@@ -261,14 +261,19 @@ public:
     }
 
     // Each treatment's label, upright along its line at the top of the first panel.
+    // Labels of treatments given together stand side by side rather than on each other.
     void treatment_labels(double panels_top) {
+        const double line_height = QFontMetricsF(p_.font()).height();
+        double next_free = -1000;
         for (const CourseMark& mark : course_.marks) {
             if (mark.kind == MarkKind::Course) {
                 continue;
             }
+            const double x = std::max(x_of(mark.second) + 4, next_free);
+            next_free = x + line_height;
             p_.save();
             p_.setPen(mark.kind == MarkKind::WrongIntervention ? WRONG : GIVEN);
-            p_.translate(x_of(mark.second) + 4, panels_top + 4);
+            p_.translate(x, panels_top + 4);
             p_.rotate(90);
             p_.drawText(QPointF(0, 0), text(mark.label));
             p_.restore();
