@@ -16,7 +16,8 @@ Json treatable() {
     Json document = Json::parse(in);
     document["interventions"] = Json::parse(R"([
       {"id": "oxygen", "label": "Oxygen 4 L/min", "changes": {"spo2": "+3"},
-       "delayed": [{"after_seconds": "soon"}, {"after_seconds": 60, "changes": {"pulse": -4}}]},
+       "delayed": [{"after_seconds": "soon"}, {"after_seconds": 60, "changes": {"pulse": -4}},
+                   {"changes": {"etco2": -2}}]},
       {"id": "fluid", "label": "Fluid bolus",
        "progression": [{"time": 60, "changes": {"systolic": "+10"}}]},
       {"id": "nitro", "label": "Nitroglycerin", "wrong": "Hypotension.",
@@ -47,6 +48,7 @@ TEST(TreatedCourseTest, TreatmentsChangeTheCourseAndNameTheirKeys) {
 
     EXPECT_EQ(course.source("spo2", 100), "interventions[0].changes.spo2");
     EXPECT_EQ(course.source("pulse", 160), "interventions[0].delayed[1].changes.pulse");
+    EXPECT_EQ(course.source("etco2", 101), "interventions[0].delayed[2].changes.etco2");
     EXPECT_EQ(course.source("systolic", 260), "interventions[1].progression[0].changes.systolic");
 
     std::vector<std::pair<int, std::string>> given;

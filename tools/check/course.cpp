@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <optional>
 
 namespace tarn::check {
@@ -82,7 +83,7 @@ private:
         const Json* list = member(document_, keys::INTERVENTIONS);
         if (list != nullptr && list->is_array()) {
             for (std::size_t i = 0; i < list->size(); ++i) {
-                const Json* entry_id = member((*list)[i], "id");
+                const Json* entry_id = member((*list)[i], keys::ID);
                 if (entry_id != nullptr && *entry_id == id) {
                     return i;
                 }
@@ -91,9 +92,14 @@ private:
         return std::nullopt;
     }
 
+    // As the reader takes it: 0 when missing; an entry of another kind, which the reader
+    // passes over, matches nothing.
     static double after_seconds(const Json& entry) {
         const Json* after = member(entry, keys::AFTER_SECONDS);
-        return after != nullptr && after->is_number() ? after->get<double>() : 0.0;
+        if (after == nullptr || after->is_null()) {
+            return 0.0;
+        }
+        return after->is_number() ? after->get<double>() : std::numeric_limits<double>::quiet_NaN();
     }
 };
 
