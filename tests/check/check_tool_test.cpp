@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QStringList>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -109,6 +110,57 @@ TEST(CheckToolTest, PlotsTheCourse) {
     EXPECT_EQ(vector.status, 2);
     EXPECT_NE(vector.output.find("no SVG output"), std::string::npos) << vector.output;
 #endif
+}
+
+TEST(CheckToolTest, TreatmentsOnTheCommandLine) {
+    struct Case {
+        QStringList arguments;
+        const char* error; // a part of the one line on the error stream
+    };
+    const Case cases[] = {
+        {{"--give", "aspirn@60"}, "has no intervention \"aspirn\""},
+        {{"--give", "aspirin"}, "--give takes ID@SECONDS"},
+        {{"--give", "aspirin@-1"}, "--give takes ID@SECONDS"},
+        {{"--give"}, "--give takes ID@SECONDS"},
+    };
+    for (const Case& c : cases) {
+        QProcess process;
+        process.setProgram(QString::fromUtf8(TARNSIM_CHECK));
+        process.setArguments(c.arguments + QStringList{path_text(clean_fixture())});
+        process.start();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const std::string error =
+            process.readAllStandardError().replace("\r\n", "\n").toStdString();
+        EXPECT_EQ(process.exitCode(), 2) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    }
+
+    // The fixture's critical action gives aspirin at 10:00: a blue line there.
+    const fs::path png = folder() / "treated.png";
+    fs::remove(png);
+    CheckerRun run = run_checker({"--treated", "--give", "aspirin@120", "--plot", path_text(png),
+                                  "--minutes", "20", path_text(clean_fixture())});
+    EXPECT_EQ(run.status, 0) << run.output;
+    QImage image(path_text(png));
+    ASSERT_FALSE(image.isNull());
+    const auto blue_rows = [&image](double minute) {
+        const int x = static_cast<int>(120 + (1400 - 120 - 24) * minute / 20.0);
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QColor c = image.pixelColor(x + dx, y);
+                if (c.blue() > 150 && c.red() < 80 && c.green() < 130) {
+                    ++rows;
+                    break;
+                }
+            }
+        }
+        return rows;
+    };
+    EXPECT_GT(blue_rows(10.0), image.height() / 2);
+    EXPECT_GT(blue_rows(2.0), image.height() / 2);
+    EXPECT_LT(blue_rows(7.0), image.height() / 10);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -87,29 +88,52 @@ TEST(DebriefTest, RecordAndDebriefOfAShortSession) {
     EXPECT_EQ(records, 1);
 }
 
-// A program folder that cannot be written keeps the records in the per-user folder.
+// A program folder that cannot be written keeps the record and its debrief in the per-user
+// folder. Permission bits do not stop root, so the folders here refuse everyone: a file
+// standing where the sessions folder would be, and procfs, which takes no new folders.
 TEST(DebriefTest, ReadOnlyProgramFolderKeepsTheRecordInTheUserFolder) {
     make_qt_app();
     const test::TempFolder work("tarnsim-debrief");
     fs::create_directories(work.path() / "app");
     std::ofstream(work.path() / "app" / "sessions") << "a file where the folder would be";
-    RehearsalOptions options;
-    options.resources = TARNSIM_FIXTURES_DIR;
-    options.app_dir = work.path() / "app";
-    options.user_data_dir = work.path() / "user";
-    std::ostringstream out;
-    {
-        Rehearsal rehearsal(options, out);
-        for (const char* line : {"select talk", "start", "wait 1", "end", "record"}) {
-            rehearsal.run_line(line);
+    struct Case {
+        const char* name;
+        fs::path app_dir;
+        const char* user;
+    };
+    for (const Case& c : {Case{"sessions is a file", work.path() / "app", "user-a"},
+                          Case{"a filesystem without new folders", "/proc", "user-b"}}) {
+        std::error_code error;
+        if (!fs::is_directory(c.app_dir) || fs::create_directory(c.app_dir / "sessions", error)) {
+            fs::remove(c.app_dir / "sessions", error);
+            std::cout << c.name << ": skipped, " << c.app_dir << " can be written here\n";
+            continue;
         }
+        const fs::path user = work.path() / c.user;
+        RehearsalOptions options;
+        options.resources = TARNSIM_FIXTURES_DIR;
+        options.app_dir = c.app_dir;
+        options.user_data_dir = user;
+        std::ostringstream out;
+        {
+            Rehearsal rehearsal(options, out);
+            for (const char* line : {"select talk", "start", "wait 1", "end", "record"}) {
+                rehearsal.run_line(line);
+            }
+        }
+        EXPECT_NE(out.str().find("RECORD {\"event\":\"end\""), std::string::npos)
+            << c.name << out.str();
+        int records = 0;
+        for (const auto& entry : fs::directory_iterator(user / "sessions", error)) {
+            if (entry.path().extension() == ".jsonl") {
+                ++records;
+                EXPECT_TRUE(fs::exists(fs::path(entry.path()).replace_extension(".html")))
+                    << c.name;
+                EXPECT_TRUE(fs::exists(fs::path(entry.path()).replace_extension(".pdf"))) << c.name;
+            }
+        }
+        EXPECT_EQ(records, 1) << c.name;
     }
-    EXPECT_NE(out.str().find("RECORD {\"event\":\"end\""), std::string::npos) << out.str();
-    int records = 0;
-    for (const auto& entry : fs::directory_iterator(work.path() / "user" / "sessions")) {
-        records += entry.path().extension() == ".jsonl" ? 1 : 0;
-    }
-    EXPECT_EQ(records, 1);
 }
 
 TEST(DebriefTest, NothingRecordedYet) {

@@ -4,7 +4,9 @@
 #include "physiology/vital_state.h"
 #include "scenario/scenario_reader.h"
 #include "tools/check/answer_checks.h"
+#include "tools/check/intervention_checks.h"
 #include "tools/check/key_checks.h"
+#include "tools/check/treatments.h"
 #include "tools/check/vital_checks.h"
 
 #include <algorithm>
@@ -29,17 +31,41 @@ void add_console_lines(const Course& course, Findings& findings) {
             text.remove_prefix(PREFIX.size());
         }
         const std::string_view first_word = text.substr(0, text.find(' '));
-        const bool known = std::any_of(findings.begin(), findings.end(),
-                                       [&](const Finding& f) { return f.path == first_word; });
+        const std::string message = "the program reports: " + line;
+        const bool known = std::any_of(findings.begin(), findings.end(), [&](const Finding& f) {
+            return f.path == first_word || f.message == message;
+        });
         if (!known) {
-            findings.push_back({"", Severity::Warning, "the program reports: " + line});
+            findings.push_back({"", Severity::Warning, message});
+        }
+    }
+}
+
+// The treated course's faults that the untreated course does not show.
+void add_treated_faults(const Findings& treated, Findings& findings) {
+    for (const Finding& finding : treated) {
+        const bool known = std::any_of(findings.begin(), findings.end(), [&](const Finding& f) {
+            return f.path == finding.path && f.message == finding.message;
+        });
+        if (!known) {
+            findings.push_back(
+                {finding.path, finding.severity, "treated course: " + finding.message});
         }
     }
 }
 
 } // namespace
 
-FileCheck check_document(const Json& document, int minutes) {
+Treatments plan_treatments(const Json& document, const TreatmentPlan& plan) {
+    Treatments treatments = plan.given;
+    if (plan.critical) {
+        const Treatments critical = critical_treatments(document);
+        treatments.insert(treatments.end(), critical.begin(), critical.end());
+    }
+    return treatments;
+}
+
+FileCheck check_document(const Json& document, int minutes, const TreatmentPlan& plan) {
     FileCheck check;
     if (!has_usable_vitals(document)) {
         check.findings.push_back(
@@ -52,18 +78,24 @@ FileCheck check_document(const Json& document, int minutes) {
     };
     append(check_keys(document));
     append(check_answers(document));
+    append(check_interventions(document, minutes));
     check.course = run_course(document, minutes * 60);
     append(check_course(*check.course));
     add_console_lines(*check.course, check.findings);
+    if (plan.any()) {
+        check.course = run_course(document, minutes * 60, plan_treatments(document, plan));
+        add_treated_faults(check_course(*check.course), check.findings);
+        add_console_lines(*check.course, check.findings);
+    }
     return check;
 }
 
-FileCheck check_file(const std::filesystem::path& path, int minutes) {
+FileCheck check_file(const std::filesystem::path& path, int minutes, const TreatmentPlan& plan) {
     ScenarioReadResult read = read_scenario_file(path);
     if (!read.ok()) {
         return {{{"", Severity::Error, "not a valid scenario: " + read.error}}, std::nullopt};
     }
-    return check_document(read.document, minutes);
+    return check_document(read.document, minutes, plan);
 }
 
 } // namespace tarn::check

@@ -8,11 +8,21 @@
 namespace tarn::check {
 
 // A moment of the course worth marking on a plot: a timeline step, an interval's
-// application, the first drift, the change of consciousness.
+// application, the first drift, the change of consciousness, or a treatment given (its
+// label; wrong when the scenario marks it wrong for this patient).
+enum class MarkKind { Course, Intervention, WrongIntervention };
 struct CourseMark {
     int second;
     std::string label;
+    MarkKind kind = MarkKind::Course;
 };
+
+// An intervention given at a second of the course.
+struct Treatment {
+    std::string id;
+    int second = 0;
+};
+using Treatments = std::vector<Treatment>;
 
 // What changed a vital, and when: the key path of the change set or drift amount.
 struct VitalChange {
@@ -21,8 +31,8 @@ struct VitalChange {
     std::string path;
 };
 
-// The untreated course: the vital state at Start and after every second, as the program's
-// workers would leave it with nobody treating the patient.
+// The course: the vital state at Start and after every second, as the program's workers
+// would leave it with nobody treating the patient but the treatments given.
 struct Course {
     std::vector<VitalState> states; // states[s] after s seconds; states[0] at Start
     std::vector<CourseMark> marks;
@@ -37,7 +47,10 @@ struct Course {
 };
 
 // Starts the scenario through the session's Start operation on a manual clock and runs the
-// progression and decompensation ticks once a simulated second, as the workers do.
-Course run_course(const Json& document, int seconds);
+// progression and decompensation ticks once a simulated second, as the workers do. Each
+// treatment is given through the session's own give operation at its second, after that
+// second's ticks, as a trainee acts while the clock shows it; its delayed effects come
+// through the progression tick.
+Course run_course(const Json& document, int seconds, const Treatments& treatments = {});
 
 } // namespace tarn::check

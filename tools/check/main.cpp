@@ -1,9 +1,12 @@
-// tarnsim-check [--plot FILE.png|FILE.svg] [--minutes N] FILE...
+// tarnsim-check [--plot FILE.png|FILE.svg] [--minutes N] [--give ID@SECONDS]... [--treated]
+//               FILE...
 // Checks scenario files and prints one line per finding; exits 0 when clean (notes
 // alone), 1 with warnings, 2 with errors or when it cannot do what it was asked.
 
+#include "scenario/scenario_reader.h"
 #include "tools/check/check_file.h"
 #include "tools/check/plot.h"
+#include "tools/check/treatments.h"
 
 #include <QGuiApplication>
 #include <charconv>
@@ -23,12 +26,18 @@ constexpr int MAX_MINUTES = 24 * 60;
 struct Arguments {
     std::optional<std::filesystem::path> plot;
     int minutes = DEFAULT_MINUTES;
+    TreatmentPlan plan;
     std::vector<std::string> files;
 };
 
 int usage(const std::string& problem) {
-    std::cerr << "tarnsim-check: " << problem << "\n"
-              << "usage: tarnsim-check [--plot FILE.png|FILE.svg] [--minutes N] FILE...\n";
+    std::cerr << "tarnsim-check: " << problem << "\n";
+    // A malformed treatment's line already says how to write one.
+    if (problem.starts_with("--give")) {
+        return 2;
+    }
+    std::cerr << "usage: tarnsim-check [--plot FILE.png|FILE.svg] [--minutes N] "
+                 "[--give ID@SECONDS]... [--treated] FILE...\n";
     return 2;
 }
 
@@ -46,7 +55,15 @@ std::string parse(int argc, char** argv, Arguments& arguments) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const bool has_value = i + 1 < argc;
-        if (argument == "--plot" || argument == "--minutes") {
+        if (argument == "--treated") {
+            arguments.plan.critical = true;
+        } else if (argument == "--give") {
+            auto treatment = has_value ? parse_treatment(argv[++i]) : std::nullopt;
+            if (!treatment) {
+                return "--give takes ID@SECONDS, the seconds a whole number from 0";
+            }
+            arguments.plan.given.push_back(*treatment);
+        } else if (argument == "--plot" || argument == "--minutes") {
             if (!has_value) {
                 return argument + " needs a value";
             }
@@ -69,6 +86,20 @@ std::string parse(int argc, char** argv, Arguments& arguments) {
     return arguments.files.empty() ? "no scenario file given" : "";
 }
 
+// A treatment the scenario does not have is the caller's mistake, not the file's.
+std::string unknown_treatment(const Arguments& arguments) {
+    for (const std::string& file : arguments.files) {
+        const tarn::ScenarioReadResult read = tarn::read_scenario_file(file);
+        if (!read.ok()) {
+            continue;
+        }
+        if (auto id = unknown_intervention(read.document, arguments.plan.given)) {
+            return file + " has no intervention \"" + *id + "\"";
+        }
+    }
+    return "";
+}
+
 // With several scenarios each gets its own picture: course.png becomes course-NAME.png.
 std::filesystem::path plot_file(const std::filesystem::path& plot, const std::string& scenario,
                                 bool several) {
@@ -89,6 +120,10 @@ int main(int argc, char** argv) {
     if (std::string problem = parse(argc, argv, arguments); !problem.empty()) {
         return usage(problem);
     }
+    if (std::string problem = unknown_treatment(arguments); !problem.empty()) {
+        std::cerr << "tarnsim-check: " << problem << "\n";
+        return 2;
+    }
     std::unique_ptr<QGuiApplication> gui;
     if (arguments.plot) {
 #ifndef _WIN32
@@ -101,7 +136,7 @@ int main(int argc, char** argv) {
     }
     Findings all;
     for (const std::string& file : arguments.files) {
-        FileCheck check = check_file(file, arguments.minutes);
+        FileCheck check = check_file(file, arguments.minutes, arguments.plan);
         if (arguments.plot && check.course) {
             const auto target = plot_file(*arguments.plot, file, arguments.files.size() > 1);
             if (std::string problem = write_plot(*check.course, file, target); !problem.empty()) {

@@ -45,6 +45,8 @@ const QColor GRID(0xdd, 0xdd, 0xdd);
 const QColor BAND(0xe8, 0xf5, 0xe9); // the plausible range
 const QColor STEP(0x1e, 0x5a, 0xb4);
 const QColor DRIFT(0xc6, 0x28, 0x28);
+const QColor GIVEN(0x00, 0x5a, 0xc8);
+const QColor WRONG(0xc8, 0x00, 0x00);
 
 QString text(const std::string& s) {
     return QString::fromStdString(s);
@@ -154,11 +156,13 @@ public:
         p_.setFont(font);
         p_.setPen(QColor(0x55, 0x55, 0x55));
         p_.drawText(QRectF(LEFT, 36, WIDTH - LEFT - RIGHT, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                    QString("Untreated course, %1 minutes, %2 panels. Green: plausible range. "
-                            "Blue lines: timeline steps; red: drift begins, consciousness "
-                            "worsens.")
+                    QString("%1 course, %2 minutes, %3 panels. Green: plausible range. "
+                            "Dashed blue: timeline steps; dashed red: drift begins, "
+                            "consciousness worsens%4.")
+                        .arg(treated() ? "Treated" : "Untreated")
                         .arg(static_cast<int>(seconds_ / 60))
-                        .arg(panels));
+                        .arg(panels)
+                        .arg(treated() ? "; solid blue: a treatment given, red when wrong" : ""));
     }
 
     void panel(const Panel& panel, double top) {
@@ -241,7 +245,7 @@ public:
         int row = 0;
         double last_x = -1000;
         for (const CourseMark& mark : course_.marks) {
-            if (mark.label == "interval") {
+            if (mark.label == "interval" || mark.kind != MarkKind::Course) {
                 continue;
             }
             const double x = x_of(mark.second);
@@ -256,11 +260,36 @@ public:
         }
     }
 
+    // Each treatment's label, upright along its line at the top of the first panel.
+    // Labels of treatments given together stand side by side rather than on each other.
+    void treatment_labels(double panels_top) {
+        const double line_height = QFontMetricsF(p_.font()).height();
+        double next_free = -1000;
+        for (const CourseMark& mark : course_.marks) {
+            if (mark.kind == MarkKind::Course) {
+                continue;
+            }
+            const double x = std::max(x_of(mark.second) + 4, next_free);
+            next_free = x + line_height;
+            p_.save();
+            p_.setPen(mark.kind == MarkKind::WrongIntervention ? WRONG : GIVEN);
+            p_.translate(x, panels_top + 4);
+            p_.rotate(90);
+            p_.drawText(QPointF(0, 0), text(mark.label));
+            p_.restore();
+        }
+    }
+
 private:
     QPainter& p_;
     const Course& course_;
     double height_;
     double seconds_;
+
+    bool treated() const {
+        return std::any_of(course_.marks.begin(), course_.marks.end(),
+                           [](const CourseMark& m) { return m.kind != MarkKind::Course; });
+    }
 
     std::string label_at(std::size_t second) const {
         const VitalState& state = course_.states[second];
@@ -302,6 +331,11 @@ private:
     void marks(const QRectF& area) {
         for (const CourseMark& mark : course_.marks) {
             const double x = x_of(mark.second);
+            if (mark.kind != MarkKind::Course) {
+                p_.setPen(QPen(mark.kind == MarkKind::WrongIntervention ? WRONG : GIVEN, 1.6));
+                p_.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+                continue;
+            }
             QPen pen(mark.label == "interval"         ? QColor(0xbb, 0xc8, 0xe6)
                      : mark.label.starts_with("step") ? STEP
                                                       : DRIFT,
@@ -359,6 +393,7 @@ void draw(QPainter& p, const Course& course, const std::string& title,
     }
     painter.rhythm(top);
     painter.time_axis(top + RHYTHM_HEIGHT, first);
+    painter.treatment_labels(first);
 }
 
 } // namespace
