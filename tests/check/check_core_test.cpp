@@ -1,3 +1,4 @@
+#include "check/check_fixtures.h"
 #include "tools/check/check_file.h"
 #include "tools/check/edit_distance.h"
 
@@ -11,22 +12,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path fixture(const std::string& name) {
-    return fs::path(TARNSIM_SOURCE_DIR) / "tests/check/fixtures" / name;
-}
-
-Json clean() {
-    std::ifstream in(fixture("clean.json"));
-    return Json::parse(in);
-}
-
-std::string listed(const Findings& findings) {
-    std::ostringstream out;
-    for (const Finding& f : findings) {
-        out << "\n  " << finding_line("-", f);
-    }
-    return out.str();
-}
+using test::clean;
+using test::fixture;
+using test::listed;
 
 TEST(CheckCoreTest, TheCleanFixtureHasNoFinding) {
     const FileCheck check = check_file(fixture("clean.json"), DEFAULT_MINUTES);

@@ -1,6 +1,7 @@
 // What the checker finds in interventions and critical actions beyond the kinds of their
 // keys: each fault from one patch of the clean fixture.
 
+#include "check/check_fixtures.h"
 #include "tools/check/check_file.h"
 
 #include <filesystem>
@@ -11,18 +12,8 @@
 namespace tarn::check {
 namespace {
 
-Json clean() {
-    std::ifstream in(std::filesystem::path(TARNSIM_SOURCE_DIR) / "tests/check/fixtures/clean.json");
-    return Json::parse(in);
-}
-
-std::string listed(const Findings& findings) {
-    std::ostringstream out;
-    for (const Finding& f : findings) {
-        out << "\n  " << finding_line("-", f);
-    }
-    return out.str();
-}
+using test::clean;
+using test::listed;
 
 TEST(InterventionChecksTest, EachFaultGivesItsFinding) {
     struct Case {

@@ -2,9 +2,9 @@
 // what was asked and what was not, a critical action met and one missed, the PDF beside
 // the page, and the record with its debrief kept at End.
 #include "common/temp_folder.h"
+#include "rehearsal/qt_app.h"
 #include "tools/rehearse/rehearsal.h"
 
-#include <QApplication>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -37,17 +37,8 @@ void write_scenario(const fs::path& resources) {
 })";
 }
 
-void make_qt_app() {
-    static int argc = 1;
-    static char name[] = "rehearsal_tests";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) {
-        new QApplication(argc, argv);
-    }
-}
-
 TEST(DebriefTest, RecordAndDebriefOfAShortSession) {
-    make_qt_app();
+    test::make_qt_app();
     const test::TempFolder work("tarnsim-debrief");
     write_scenario(work.path() / "resources");
     RehearsalOptions options;
@@ -92,7 +83,7 @@ TEST(DebriefTest, RecordAndDebriefOfAShortSession) {
 // folder. Permission bits do not stop root, so the folders here refuse everyone: a file
 // standing where the sessions folder would be, and procfs, which takes no new folders.
 TEST(DebriefTest, ReadOnlyProgramFolderKeepsTheRecordInTheUserFolder) {
-    make_qt_app();
+    test::make_qt_app();
     const test::TempFolder work("tarnsim-debrief");
     fs::create_directories(work.path() / "app");
     std::ofstream(work.path() / "app" / "sessions") << "a file where the folder would be";
@@ -137,7 +128,7 @@ TEST(DebriefTest, ReadOnlyProgramFolderKeepsTheRecordInTheUserFolder) {
 }
 
 TEST(DebriefTest, NothingRecordedYet) {
-    make_qt_app();
+    test::make_qt_app();
     const test::TempFolder work("tarnsim-debrief");
     RehearsalOptions options;
     options.resources = TARNSIM_FIXTURES_DIR;

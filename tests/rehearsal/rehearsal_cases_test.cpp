@@ -2,10 +2,10 @@
 // real application object and windows offscreen, and the output must match line for line.
 // Set TARNSIM_UPDATE_CASES=1 to rewrite the expected lines from what the console printed.
 #include "common/temp_folder.h"
+#include "rehearsal/qt_app.h"
 #include "tools/rehearse/rehearsal.h"
 #include "voice/speech.h"
 
-#include <QApplication>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,14 +18,6 @@ namespace tarn {
 namespace {
 
 namespace fs = std::filesystem;
-
-QApplication& qt_app() {
-    static int argc = 1;
-    static char name[] = "rehearsal_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 struct Case {
     std::string header;                // comment lines and the resources choice
@@ -121,7 +113,7 @@ void rewrite(const fs::path& file, const Case& c,
 class RehearsalCaseTest : public ::testing::TestWithParam<fs::path> {};
 
 TEST_P(RehearsalCaseTest, PrintsExactlyTheExpectedLines) {
-    qt_app();
+    test::make_qt_app();
     Case c = read_case(GetParam());
     const test::TempFolder app_dir("tarnsim-case");
     auto outputs = run_case(c, app_dir.path());
@@ -153,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RehearsalCaseTest, ::testing::ValuesIn(case_file
 // The catalogue is what the drop-down list offers, which is fixed at start-up: a file
 // removed afterwards stays listed, and starting it reports the missing file.
 TEST(RehearsalCatalogueTest, ListsTheDropDownEntriesNotTheFolderReadAfresh) {
-    qt_app();
+    test::make_qt_app();
     const test::TempFolder temp;
     const fs::path root = temp.path();
     fs::create_directories(root / "resources" / "scenarios");
@@ -187,7 +179,7 @@ TEST(RehearsalCatalogueTest, ListsTheDropDownEntriesNotTheFolderReadAfresh) {
 // per-user data folder, and the LOG lines are what reached it; where that cannot be
 // written either, the console shows none.
 TEST(UnwritableLogRehearsalTest, ShowsOnlyTheRecordsThatReachedAFile) {
-    qt_app();
+    test::make_qt_app();
     const test::TempFolder temp;
     const fs::path base = temp.path();
     const QByteArray saved_data_home = qgetenv("XDG_DATA_HOME");
@@ -257,7 +249,7 @@ TEST(UnwritableLogRehearsalTest, ShowsOnlyTheRecordsThatReachedAFile) {
 
 // Every shipped scenario runs twenty simulated minutes without a fault.
 TEST(ShippedScenarioRehearsalTest, EachRunsTwentyMinutesWithoutAnError) {
-    qt_app();
+    test::make_qt_app();
     RehearsalOptions options;
     options.resources = fs::path(TARNSIM_RESOURCE_DIR);
     const test::TempFolder app_dir;

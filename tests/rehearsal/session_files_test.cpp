@@ -2,9 +2,9 @@
 // where to save through the save dialog, a cancelled dialog writes nothing, the debrief
 // opens once written, and "Sessions Folder" shows the folder that keeps the records.
 #include "common/temp_folder.h"
+#include "rehearsal/qt_app.h"
 #include "tools/rehearse/rehearsal.h"
 
-#include <QApplication>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -16,15 +16,6 @@ namespace tarn {
 namespace {
 
 namespace fs = std::filesystem;
-
-void make_qt_app() {
-    static int argc = 1;
-    static char name[] = "rehearsal_tests";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) {
-        new QApplication(argc, argv);
-    }
-}
 
 struct Pressed {
     std::string output;
@@ -49,7 +40,7 @@ Pressed press_after_session(const fs::path& work, const std::vector<std::string>
 }
 
 TEST(SessionFilesTest, DebriefButtonSavesWhereChosenAndOpensThePage) {
-    make_qt_app();
+    test::make_qt_app();
     const test::TempFolder work("tarnsim-session-files");
     const fs::path page = work.path() / "chosen.html";
     const auto pressed =
@@ -60,7 +51,7 @@ TEST(SessionFilesTest, DebriefButtonSavesWhereChosenAndOpensThePage) {
 }
 
 TEST(SessionFilesTest, CancelledDialogWritesNothing) {
-    make_qt_app();
+    test::make_qt_app();
     const test::TempFolder work("tarnsim-session-files");
     const auto pressed =
         press_after_session(work.path(), {"press 1 Debrief", "press 1 Save Transcript"});
@@ -72,7 +63,7 @@ TEST(SessionFilesTest, CancelledDialogWritesNothing) {
 }
 
 TEST(SessionFilesTest, TranscriptThatCannotBeWrittenIsAnErrorBox) {
-    make_qt_app();
+    test::make_qt_app();
     const test::TempFolder work("tarnsim-session-files");
     const fs::path folder = work.path() / "a folder";
     fs::create_directories(folder);
@@ -87,7 +78,7 @@ TEST(SessionFilesTest, TranscriptThatCannotBeWrittenIsAnErrorBox) {
 // The folder exists before the first session has ended, so the instructor is never shown
 // an error for looking early.
 TEST(SessionFilesTest, SessionsFolderButtonOpensTheRecordsFolder) {
-    make_qt_app();
+    test::make_qt_app();
     const test::TempFolder work("tarnsim-session-files");
     const auto pressed = press_after_session(work.path(), {"press 1 Sessions Folder"});
     EXPECT_EQ(pressed.output, "OPEN \"sessions\"\nECHO \"done\"\n");

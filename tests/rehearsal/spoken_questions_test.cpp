@@ -1,10 +1,10 @@
 // Real audio end to end: questions spoken by a synthetic voice that the program does not
 // use for its own output, through `listen` and the fallback recogniser, must be heard and
 // answered by the patient.
+#include "rehearsal/qt_app.h"
 #include "tools/rehearse/rehearsal.h"
 #include "voice/pocketsphinx_recognizer.h"
 
-#include <QApplication>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -31,12 +31,7 @@ TEST(SpokenQuestionsTest, TheFallbackRecogniserHearsQuestionsThatThePatientAnswe
     if (!fallback_recognizer_loader()) {
         GTEST_SKIP() << "this build has no fallback recogniser";
     }
-    static int argc = 1;
-    static char name[] = "rehearsal_tests";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) {
-        new QApplication(argc, argv);
-    }
+    test::make_qt_app();
     const Spoken cases[] = {
         {"what medications do you take", "PATIENT: Just my blood pressure pill."},
         {"when did this start", "PATIENT: About an hour ago."},
