@@ -24,7 +24,8 @@ AudioBlock block_of(const std::string& text) {
 // anything else is speech that goes on.
 class ScriptedRecognizer final : public Recognizer {
 public:
-    ScriptedRecognizer(AudioQueue& queue, int frames) : queue_(queue), frames_(frames) {}
+    explicit ScriptedRecognizer(AudioQueue& queue, int frames = FRAMES_PER_BLOCK)
+        : queue_(queue), frames_(frames) {}
 
     bool accept_waveform(std::span<const char> block) override {
         const std::string command(block.begin(), block.end());
