@@ -237,8 +237,8 @@ int run(int rounds) {
     services.listen_seams = [&](tarn::AudioQueue& q) {
         tarn::ListenSeams seams = tarn::vosk_listen_seams(q, resources / "models" / "absent");
         seams.open_microphone = [open = seams.open_microphone,
-                                 &microphone_started](tarn::AudioQueue& input) {
-            return std::make_unique<WatchedMicrophone>(open(input), microphone_started);
+                                 &microphone_started](tarn::AudioQueue& input, int frames) {
+            return std::make_unique<WatchedMicrophone>(open(input, frames), microphone_started);
         };
         return seams;
     };

@@ -26,10 +26,10 @@ std::unique_ptr<Recognizer> try_load(const ListenSeams& seams, const RecognizerL
     return nullptr;
 }
 
-std::unique_ptr<Microphone> open_and_start(ListenSeams& seams) {
+std::unique_ptr<Microphone> open_and_start(ListenSeams& seams, int frames_per_block) {
     std::unique_ptr<Microphone> microphone;
     try {
-        microphone = seams.open_microphone(*seams.queue);
+        microphone = seams.open_microphone(*seams.queue, frames_per_block);
         if (!microphone) {
             throw std::runtime_error("no input stream");
         }
@@ -86,8 +86,9 @@ ListenSeams vosk_listen_seams(AudioQueue& queue, std::filesystem::path model_pat
         return init_vosk(path, console);
     };
     seams.load_fallback_recognizer = fallback_recognizer_loader();
-    seams.open_microphone = [](AudioQueue& target) -> std::unique_ptr<Microphone> {
-        return open_microphone(target);
+    seams.open_microphone = [](AudioQueue& target,
+                               int frames_per_block) -> std::unique_ptr<Microphone> {
+        return open_microphone(target, MIC_DEVICE_INDEX, frames_per_block);
     };
     return seams;
 }
@@ -97,7 +98,8 @@ void run_listen_loop(ListenSeams& seams) {
     if (!recognizer || seams.queue->closed()) {
         return;
     }
-    const std::unique_ptr<Microphone> microphone = open_and_start(seams);
+    const std::unique_ptr<Microphone> microphone =
+        open_and_start(seams, recognizer->frames_per_block());
     if (!microphone) {
         return;
     }

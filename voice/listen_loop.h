@@ -20,9 +20,11 @@ struct ListenSeams {
     RecognizerLoader load_recognizer;
     // Tried only when load_recognizer gives nothing; empty when there is no fallback.
     RecognizerLoader load_fallback_recognizer;
-    // Opens (without starting) an input stream that feeds `queue`; throws
-    // std::runtime_error with the last attempt's description when none opens.
-    std::function<std::unique_ptr<Microphone>(AudioQueue& queue)> open_microphone;
+    // Opens (without starting) an input stream that feeds `queue` in blocks of
+    // `frames_per_block` frames (the recogniser's choice); throws std::runtime_error with
+    // the last attempt's description when none opens.
+    std::function<std::unique_ptr<Microphone>(AudioQueue& queue, int frames_per_block)>
+        open_microphone;
     // Receives the two warnings, each ending in a line break. Called on the listen worker:
     // the application posts it to the GUI thread.
     std::function<void(const std::string& text)> append_transcript;

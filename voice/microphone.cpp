@@ -64,7 +64,7 @@ int audio_callback(const void* indata, void*, unsigned long frames, const PaStre
     return paContinue;
 }
 
-PaStream* open_stream(int device, AudioQueue& queue) {
+PaStream* open_stream(int device, AudioQueue& queue, int frames_per_block) {
     const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
     if (!info) {
         throw std::runtime_error(error_text(paInvalidDevice));
@@ -75,8 +75,9 @@ PaStream* open_stream(int device, AudioQueue& queue) {
     input.sampleFormat = paInt16;
     input.suggestedLatency = info->defaultHighInputLatency;
     PaStream* stream = nullptr;
-    const PaError error = Pa_OpenStream(&stream, &input, nullptr, SAMPLE_RATE, FRAMES_PER_BLOCK,
-                                        paNoFlag, audio_callback, &queue);
+    const PaError error = Pa_OpenStream(&stream, &input, nullptr, SAMPLE_RATE,
+                                        static_cast<unsigned long>(frames_per_block), paNoFlag,
+                                        audio_callback, &queue);
     if (error != paNoError) {
         throw std::runtime_error(error_text(error));
     }
@@ -125,10 +126,11 @@ std::string PortAudioMicrophone::device_name() const {
     return info && info->name ? info->name : "";
 }
 
-std::unique_ptr<PortAudioMicrophone> open_microphone(AudioQueue& queue, int first_device) {
+std::unique_ptr<PortAudioMicrophone> open_microphone(AudioQueue& queue, int first_device,
+                                                     int frames_per_block) {
     initialise_portaudio();
     try {
-        PaStream* stream = open_stream(first_device, queue);
+        PaStream* stream = open_stream(first_device, queue, frames_per_block);
         return std::make_unique<PortAudioMicrophone>(stream, first_device);
     } catch (const std::runtime_error&) {
     }
@@ -136,7 +138,7 @@ std::unique_ptr<PortAudioMicrophone> open_microphone(AudioQueue& queue, int firs
     if (fallback == paNoDevice) {
         throw std::runtime_error("no default input device");
     }
-    PaStream* stream = open_stream(fallback, queue);
+    PaStream* stream = open_stream(fallback, queue, frames_per_block);
     return std::make_unique<PortAudioMicrophone>(stream, fallback);
 }
 

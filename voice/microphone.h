@@ -20,7 +20,7 @@ public:
 };
 
 // The microphone on PortAudio: SAMPLE_RATE, one channel, 16-bit signed samples,
-// FRAMES_PER_BLOCK frames per callback.
+// FRAMES_PER_BLOCK frames per callback unless the recogniser asks for another block.
 class PortAudioMicrophone final : public Microphone {
 public:
     // Takes over an opened PortAudio stream.
@@ -46,6 +46,7 @@ private:
 // call, with its device list, and stays so; its own diagnostics (ALSA, JACK) are kept
 // off the console.
 std::unique_ptr<PortAudioMicrophone> open_microphone(AudioQueue& queue,
-                                                     int first_device = MIC_DEVICE_INDEX);
+                                                     int first_device = MIC_DEVICE_INDEX,
+                                                     int frames_per_block = FRAMES_PER_BLOCK);
 
 } // namespace tarn

@@ -5,7 +5,7 @@
 
 namespace tarn {
 
-std::unique_ptr<PortAudioMicrophone> open_microphone(AudioQueue&, int) {
+std::unique_ptr<PortAudioMicrophone> open_microphone(AudioQueue&, int, int) {
     throw std::runtime_error("this build has no audio input");
 }
 

@@ -67,6 +67,8 @@ public:
         return result.dump();
     }
 
+    int frames_per_block() const override { return POCKETSPHINX_FRAMES_PER_BLOCK; }
+
     void start() {
         if (ps_start_utt(decoder_) < 0) {
             throw std::runtime_error("cannot start an utterance");

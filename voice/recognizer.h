@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/console.h"
+#include "voice/audio_queue.h"
 #include "voice/vosk_library.h"
 
 #include <filesystem>
@@ -23,6 +24,9 @@ public:
     // The final result of the utterance that has just ended: the recogniser's JSON text,
     // whose member "text" holds the words. Throws std::runtime_error when there is none.
     virtual std::string final_result() = 0;
+
+    // The capture block it wants: SAMPLE_RATE frames per block.
+    virtual int frames_per_block() const { return FRAMES_PER_BLOCK; }
 };
 
 // Loads a recogniser, writing what it does to the console sink it is given; null when

@@ -99,7 +99,7 @@ WavAudio read_wav(const std::filesystem::path& path) {
     return audio;
 }
 
-std::vector<AudioBlock> capture_blocks(const WavAudio& audio) {
+std::vector<AudioBlock> capture_blocks(const WavAudio& audio, int frames_per_block) {
     const auto channels = static_cast<std::size_t>(std::max(audio.channels, 1));
     const std::size_t frames = audio.samples.size() / channels;
     std::vector<std::int16_t> mono(frames);
@@ -123,7 +123,7 @@ std::vector<AudioBlock> capture_blocks(const WavAudio& audio) {
         captured[i] = static_cast<std::int16_t>(static_cast<double>(mono[left]) * (1.0 - fraction) +
                                                 static_cast<double>(mono[right]) * fraction);
     }
-    const auto block_samples = static_cast<std::size_t>(FRAMES_PER_BLOCK);
+    const auto block_samples = static_cast<std::size_t>(frames_per_block);
     std::vector<AudioBlock> blocks;
     for (std::size_t at = 0; at < captured.size(); at += block_samples) {
         AudioBlock block(block_samples * BYTES_PER_FRAME, 0);

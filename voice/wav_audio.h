@@ -20,7 +20,8 @@ struct WavAudio {
 WavAudio read_wav(const std::filesystem::path& path);
 
 // The audio as the microphone would capture it: mono at SAMPLE_RATE in blocks of
-// FRAMES_PER_BLOCK frames (the last one padded), followed by one second of silence.
-std::vector<AudioBlock> capture_blocks(const WavAudio& audio);
+// `frames_per_block` frames (the last one padded), followed by one second of silence.
+std::vector<AudioBlock> capture_blocks(const WavAudio& audio,
+                                       int frames_per_block = FRAMES_PER_BLOCK);
 
 } // namespace tarn

@@ -46,7 +46,7 @@ protected:
                     }
                     return std::make_unique<WordsRecognizer>();
                 };
-                seams.open_microphone = [](AudioQueue&) {
+                seams.open_microphone = [](AudioQueue&, int) {
                     return std::make_unique<SilentMicrophone>();
                 };
                 return seams;

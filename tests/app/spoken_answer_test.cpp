@@ -61,8 +61,8 @@ protected:
             services.listen_seams = [this](AudioQueue& queue) {
                 ListenSeams seams = vosk_listen_seams(queue, resources() / "models" / "absent");
                 seams.open_microphone = [open = seams.open_microphone,
-                                         started = microphone_started_](AudioQueue& q) {
-                    return std::make_unique<WatchedMicrophone>(open(q), started);
+                                         started = microphone_started_](AudioQueue& q, int frames) {
+                    return std::make_unique<WatchedMicrophone>(open(q, frames), started);
                 };
                 return seams;
             };

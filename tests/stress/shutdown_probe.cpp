@@ -69,7 +69,7 @@ tarn::ListenSeams seams_for(const std::string& state, tarn::AudioQueue& queue) {
         }
         return nullptr;
     };
-    seams.open_microphone = [](tarn::AudioQueue&) {
+    seams.open_microphone = [](tarn::AudioQueue&, int) {
         return std::make_unique<QuietMicrophone>(reached);
     };
     return seams;

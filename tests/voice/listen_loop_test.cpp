@@ -24,7 +24,8 @@ AudioBlock block_of(const std::string& text) {
 // anything else is speech that goes on.
 class ScriptedRecognizer final : public Recognizer {
 public:
-    explicit ScriptedRecognizer(AudioQueue& queue) : queue_(queue) {}
+    explicit ScriptedRecognizer(AudioQueue& queue, int frames = FRAMES_PER_BLOCK)
+        : queue_(queue), frames_(frames) {}
 
     bool accept_waveform(std::span<const char> block) override {
         const std::string command(block.begin(), block.end());
@@ -41,14 +42,17 @@ public:
         return false;
     }
     std::string final_result() override { return pending_; }
+    int frames_per_block() const override { return frames_; }
 
 private:
     AudioQueue& queue_;
+    int frames_;
     std::string pending_;
 };
 
 struct MicrophoneLog {
     int opened = 0;
+    int frames_per_block = 0;
     bool started = false;
     bool closed = false;
     std::promise<void> listening;
@@ -82,6 +86,7 @@ struct Harness {
     Lines results;
     MicrophoneLog microphone;
     bool load_fails = false;
+    int recognizer_frames = FRAMES_PER_BLOCK;
     std::string open_error;
     std::string start_error;
     ListenSeams seams;
@@ -92,11 +97,13 @@ struct Harness {
             if (load_fails) {
                 return nullptr;
             }
-            return std::make_unique<ScriptedRecognizer>(queue);
+            return std::make_unique<ScriptedRecognizer>(queue, recognizer_frames);
         };
-        seams.open_microphone = [this](AudioQueue& target) -> std::unique_ptr<Microphone> {
+        seams.open_microphone = [this](AudioQueue& target,
+                                       int frames) -> std::unique_ptr<Microphone> {
             EXPECT_EQ(&target, &queue);
             ++microphone.opened;
+            microphone.frames_per_block = frames;
             if (!open_error.empty()) {
                 throw std::runtime_error(open_error);
             }
@@ -254,6 +261,19 @@ TEST(ListenLoopTest, UtterancesAreHandedOverInOrderAndAnErrorCostsOneBlockOnly) 
     EXPECT_TRUE(harness.transcript.empty());
     EXPECT_TRUE(harness.microphone.started);
     EXPECT_TRUE(harness.microphone.closed);
+}
+
+// Vosk keeps the capture's own block; a recogniser that notices silence sooner with
+// smaller blocks gets them.
+TEST(ListenLoopTest, TheMicrophoneCapturesInTheBlockTheRecogniserAsksFor) {
+    for (const int frames : {FRAMES_PER_BLOCK, 1440}) {
+        Harness harness;
+        harness.recognizer_frames = frames;
+        harness.push({"close"});
+        harness.run();
+        EXPECT_EQ(harness.microphone.opened, 1);
+        EXPECT_EQ(harness.microphone.frames_per_block, frames);
+    }
 }
 
 TEST(ListenLoopTest, ClosingTheQueueEndsAWaitingLoopAndClosesTheMicrophone) {

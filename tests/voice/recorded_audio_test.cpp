@@ -3,6 +3,7 @@
 #include "voice/downsampler.h"
 #include "voice/wav_audio.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -79,6 +80,26 @@ TEST(RecordedAudioTest, StereoAtAnyRateBecomesMonoCaptureBlocksFollowedByASecond
     EXPECT_EQ(samples[23990], 2000);
     EXPECT_EQ(samples[24000], 0);
     EXPECT_EQ(samples.back(), 0);
+}
+
+TEST(RecordedAudioTest, ARecognisersOwnBlockSizeCutsTheSameSamples) {
+    std::vector<std::int16_t> ramp(16000);
+    for (std::size_t i = 0; i < ramp.size(); ++i) {
+        ramp[i] = static_cast<std::int16_t>(i % 30000);
+    }
+    const WavAudio audio = read_wav(write_wav("ramp.wav", 48000, 1, 16, ramp));
+    const std::vector<AudioBlock> blocks = capture_blocks(audio, 1440);
+    // 16000 frames of sound and 48000 of silence: 44 whole blocks and a padded one.
+    ASSERT_EQ(blocks.size(), 45U);
+    for (const AudioBlock& block : blocks) {
+        EXPECT_EQ(block.size(), 1440 * BYTES_PER_FRAME);
+    }
+    std::vector<std::int16_t> small = samples_of(blocks);
+    const std::vector<std::int16_t> whole = samples_of(capture_blocks(audio));
+    ASSERT_EQ(whole.size(), 64000U);
+    EXPECT_TRUE(std::all_of(small.begin() + 64000, small.end(), [](auto s) { return s == 0; }));
+    small.resize(whole.size());
+    EXPECT_EQ(small, whole);
 }
 
 TEST(RecordedAudioTest, OnlySixteenBitPcmInOneOrTwoChannelsIsRead) {

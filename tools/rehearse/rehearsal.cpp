@@ -362,9 +362,9 @@ void Rehearsal::snapshot(const std::string& argument) {
 // The file goes through the recogniser block by block, as the microphone would deliver
 // it, and every utterance through the listen worker's own handling.
 void Rehearsal::listen(const std::string& file) {
-    std::vector<AudioBlock> blocks;
+    WavAudio audio;
     try {
-        blocks = capture_blocks(read_wav(file));
+        audio = read_wav(file);
     } catch (const std::exception& e) {
         error(e.what());
         return;
@@ -374,6 +374,7 @@ void Rehearsal::listen(const std::string& file) {
         error("no recogniser loaded");
         return;
     }
+    const std::vector<AudioBlock> blocks = capture_blocks(audio, recognizer->frames_per_block());
     for (const AudioBlock& block : blocks) {
         hear_block(*listen_seams_, *recognizer, block);
         run_posted_calls();
