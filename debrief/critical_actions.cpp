@@ -1,5 +1,6 @@
 #include "debrief/critical_actions.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -50,6 +51,24 @@ std::optional<double> first_in(const std::vector<FirstDone>& list, const std::st
     return std::nullopt;
 }
 
+// A treatment that controls bleeding is done too once the panel's Tourniquet or Pressure
+// Dressing buttons have controlled every one of its sites: when the last of them was.
+std::optional<double> bleeding_controlled_at(const std::string& id, const DebriefSummary& summary) {
+    auto sites = summary.bleeding_treatments.find(id);
+    if (sites == summary.bleeding_treatments.end() || !sites->is_array() || sites->empty()) {
+        return std::nullopt;
+    }
+    double last = 0;
+    for (const Json& site : *sites) {
+        auto controlled = summary.bleeding_controlled.find(site.dump());
+        if (controlled == summary.bleeding_controlled.end()) {
+            return std::nullopt;
+        }
+        last = std::max(last, controlled->second);
+    }
+    return last;
+}
+
 std::optional<double> done_at(const CriticalAction& action, const DebriefSummary& summary) {
     switch (action.kind) {
     case CriticalAction::Kind::Intervention:
@@ -58,7 +77,7 @@ std::optional<double> done_at(const CriticalAction& action, const DebriefSummary
                 return given.seconds;
             }
         }
-        return std::nullopt;
+        return bleeding_controlled_at(action.key, summary);
     case CriticalAction::Kind::Assessment:
         return first_in(summary.history, action.key);
     case CriticalAction::Kind::Exam:

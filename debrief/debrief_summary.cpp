@@ -107,6 +107,15 @@ void add_heard(DebriefSummary& summary, const Json& event, double seconds) {
     }
 }
 
+void add_bleeding(DebriefSummary& summary, const Json& ids, double seconds) {
+    if (!ids.is_array()) {
+        return;
+    }
+    for (const Json& id : ids) {
+        summary.bleeding_controlled.emplace(id.dump(), seconds);
+    }
+}
+
 void add_event(DebriefSummary& summary, const Json& event) {
     const std::string kind = text_of(event, "event");
     const double seconds = seconds_of(event);
@@ -116,6 +125,12 @@ void add_event(DebriefSummary& summary, const Json& event) {
         summary.started = text_of(event, "wall");
         add_values(summary, member_or_null(event, "vitals"), seconds);
         summary.critical_actions = member_or_null(event, "critical_actions");
+        if (const Json treatments = member_or_null(event, "bleeding_treatments");
+            treatments.is_object()) {
+            summary.bleeding_treatments = treatments;
+        }
+    } else if (kind == "bleeding") {
+        add_bleeding(summary, member_or_null(event, "ids"), seconds);
     } else if (kind == "heard") {
         add_heard(summary, event, seconds);
     } else if (kind == "exam") {

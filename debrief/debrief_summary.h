@@ -47,6 +47,10 @@ struct DebriefSummary {
     std::map<std::string, VitalSeries> vitals;
     std::vector<TimedLine> transcript;
     Json critical_actions = Json::array(); // the scenario's list, as Start recorded it
+    // Each treatment that controls bleeding, with the ids of its sites, as Start recorded it.
+    Json bleeding_treatments = Json::object();
+    // When each bleeding site was first controlled, by its id written as JSON.
+    std::map<std::string, double> bleeding_controlled;
 };
 
 DebriefSummary summarise_session(const SessionRecord& record);

@@ -77,7 +77,7 @@ BleedControlOutcome record_bleed_control(Session& session, const std::string& me
             continue;
         }
         session.bleeding_controlled.insert(id);
-        ControlledSite controlled{site_name(site, i), std::nullopt};
+        ControlledSite controlled{site_name(site, i), id, std::nullopt};
         const std::string* response = text_member(site, keys::ON_CONTROLLED_RESPONSE);
         if (response != nullptr && !response->empty()) {
             controlled.response = *response;
@@ -102,9 +102,10 @@ std::vector<ControlledSite> control_sites_by_id(Session& session, const std::vec
         }
         session.bleeding_controlled.insert(id);
         const std::string* response = text_member(site, keys::ON_CONTROLLED_RESPONSE);
-        controlled.push_back({site_name(site, i), response != nullptr && !response->empty()
-                                                      ? std::optional<std::string>(*response)
-                                                      : std::nullopt});
+        controlled.push_back({site_name(site, i), id,
+                              response != nullptr && !response->empty()
+                                  ? std::optional<std::string>(*response)
+                                  : std::nullopt});
     }
     return controlled;
 }

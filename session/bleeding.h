@@ -10,6 +10,7 @@ namespace tarn {
 
 struct ControlledSite {
     std::string location;                // how the transcript names the site
+    Json id;                             // null for a site without one
     std::optional<std::string> response; // what the patient says, when set
 };
 

@@ -132,6 +132,18 @@ void interpret(Session& session, const Interpretation& reaction, Effects& effect
     }
 }
 
+// The bleeding sites each treatment controls, so that the debrief can count a critical
+// treatment as done when the panel's own buttons controlled the same sites.
+Json bleeding_treatments(const Session& session) {
+    Json treatments = Json::object();
+    for (const Intervention& intervention : session.interventions) {
+        if (!intervention.controls_bleeding.empty()) {
+            treatments[intervention.id] = intervention.controls_bleeding;
+        }
+    }
+    return treatments;
+}
+
 } // namespace
 
 Effects faults_first(Session& session, Effects effects) {
@@ -165,6 +177,9 @@ Effects start(Session& session, StartRequest request, double now) {
     Json started{{"event", "start"}, {"scenario", request.name}, {"vitals", Json(session.state)}};
     if (const Json* actions = member(session.scenario, "critical_actions")) {
         started["critical_actions"] = *actions;
+    }
+    if (Json treatments = bleeding_treatments(session); !treatments.empty()) {
+        started["bleeding_treatments"] = std::move(treatments);
     }
     session.note(std::move(started));
     Effects effects{
@@ -292,10 +307,15 @@ Effects bleed_control(Session& session, const std::string& method) {
         return {Append{"\n[No bleeding sites defined in this scenario]\n"}};
     }
     Json sites = Json::array();
+    Json ids = Json::array();
     for (const auto& site : outcome.controlled) {
         sites.push_back(site.location);
+        ids.push_back(site.id);
     }
-    session.note({{"event", "bleeding"}, {"method", method}, {"sites", std::move(sites)}});
+    session.note({{"event", "bleeding"},
+                  {"method", method},
+                  {"sites", std::move(sites)},
+                  {"ids", std::move(ids)}});
     Effects effects;
     std::string shown_method = upper_case(method);
     for (auto& site : outcome.controlled) {

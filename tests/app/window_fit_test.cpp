@@ -26,11 +26,15 @@ std::string name_of(const QWidget* widget) {
     return name.empty() ? widget->metaObject()->className() : name;
 }
 
+// Timers still fire while events are processed (the scenario clock's, four times a second),
+// and a label they change invalidates its layouts: those are redone last, before anything is
+// measured, or a layout is caught without its geometry.
 void settle() {
     for (int pass = 0; pass < 3; ++pass) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+    QCoreApplication::sendPostedEvents();
 }
 
 void expect_page_fits(QScrollArea* area, const std::string& where) {

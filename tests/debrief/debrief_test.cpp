@@ -114,6 +114,33 @@ TEST(CriticalActions, MetLateMissed) {
     EXPECT_FALSE(results[3].done_at);
 }
 
+// A treatment that controls bleeding sites is done as well when the panel's own buttons
+// controlled every one of them; one site still bleeding leaves it missed.
+TEST(CriticalActions, BleedingTreatmentDoneByThePanelButtons) {
+    const Json list = Json::parse(R"([
+        {"intervention": "arm_tourniquet", "within_seconds": 180},
+        {"intervention": "both_wounds", "within_seconds": 180},
+        {"intervention": "binder", "within_seconds": 180}
+    ])");
+    SessionRecord record = short_session();
+    record.events[0]["bleeding_treatments"] =
+        Json::parse(R"({"arm_tourniquet": ["forearm"], "both_wounds": ["forearm", 2],
+                        "binder": ["pelvis"]})");
+    record.events.push_back(Json::parse(
+        R"({"t":95,"event":"bleeding","method":"tourniquet","sites":["Right forearm"],"ids":["forearm"]})"));
+    record.events.push_back(Json::parse(
+        R"({"t":200,"event":"bleeding","method":"pressure dressing","sites":["Scalp"],"ids":[2]})"));
+    const auto results =
+        judge_critical_actions(read_critical_actions(list), summarise_session(record));
+    using Outcome = CriticalActionResult::Outcome;
+    ASSERT_EQ(results.size(), 3U);
+    EXPECT_EQ(results[0].outcome, Outcome::Met);
+    EXPECT_EQ(results[0].done_at, 95);
+    EXPECT_EQ(results[1].outcome, Outcome::Late);
+    EXPECT_EQ(results[1].done_at, 200);
+    EXPECT_EQ(results[2].outcome, Outcome::Missed);
+}
+
 TEST(DebriefHtml, CriticalActionsFromTheRecordedStart) {
     SessionRecord record = short_session();
     record.events[0]["critical_actions"] = Json::parse(
