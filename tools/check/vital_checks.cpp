@@ -1,5 +1,6 @@
 #include "tools/check/vital_checks.h"
 
+#include "monitor/rhythm.h"
 #include "physiology/printed_value.h"
 
 #include <algorithm>
@@ -151,13 +152,8 @@ private:
         if (ecg == state().end() || !ecg->second.is_string()) {
             return false;
         }
-        const std::string lower = lower_case(ecg->second.get<std::string>());
-        for (const char* rhythm : {"ventricular fibrillation", "asystole", "pulseless"}) {
-            if (lower.find(rhythm) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
+        const RhythmReading reading = read_rhythm(ecg->second.get<std::string>());
+        return reading.known && !perfusing(reading.rhythm);
     }
 
     // The key that set whichever of two vitals changed last; the first on a tie.
