@@ -4,6 +4,7 @@ target_sources(tarn_voice PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/audio_queue.cpp ${CMAKE_CURRENT_LIST_DIR}/audio_queue.h
     ${CMAKE_CURRENT_LIST_DIR}/vosk_library.cpp ${CMAKE_CURRENT_LIST_DIR}/vosk_library.h
     ${CMAKE_CURRENT_LIST_DIR}/recognizer.cpp ${CMAKE_CURRENT_LIST_DIR}/recognizer.h
+    ${CMAKE_CURRENT_LIST_DIR}/utterance_joiner.cpp ${CMAKE_CURRENT_LIST_DIR}/utterance_joiner.h
     ${CMAKE_CURRENT_LIST_DIR}/model_path.h
     ${CMAKE_CURRENT_LIST_DIR}/microphone.h
     ${CMAKE_CURRENT_LIST_DIR}/listen_loop.cpp ${CMAKE_CURRENT_LIST_DIR}/listen_loop.h)

@@ -4,6 +4,7 @@
 #include "voice/audio_queue.h"
 #include "voice/conversation_model.h"
 #include "voice/downsampler.h"
+#include "voice/utterance_joiner.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -47,15 +48,16 @@ public:
         }
         const bool speech = ps_get_in_speech(decoder_) != 0;
         if (speech) {
-            in_utterance_ = true;
+            in_piece_ = true;
+            joiner_.speech();
             return false;
         }
-        if (!in_utterance_) {
-            return false;
+        if (in_piece_) {
+            in_piece_ = false;
+            joiner_.piece(end_piece());
+            return ended(0);
         }
-        in_utterance_ = false;
-        end_utterance();
-        return true;
+        return ended(static_cast<int>(lowered_.size() * 1000 / MODEL_RATE));
     }
 
     std::string final_result() override {
@@ -76,18 +78,28 @@ public:
     }
 
 private:
-    void end_utterance() {
+    std::string end_piece() {
         ps_end_utt(decoder_);
         const char* hypothesis = ps_get_hyp(decoder_, nullptr);
-        result_ = hypothesis != nullptr ? hypothesis : "";
+        std::string words = hypothesis != nullptr ? hypothesis : "";
         start();
+        return words;
+    }
+
+    bool ended(int silence_ms) {
+        if (!joiner_.silence(silence_ms)) {
+            return false;
+        }
+        result_ = joiner_.take();
+        return true;
     }
 
     cmd_ln_t* config_;
     ps_decoder_t* decoder_;
     Downsampler downsampler_;
     std::vector<std::int16_t> lowered_;
-    bool in_utterance_ = false;
+    bool in_piece_ = false;
+    UtteranceJoiner joiner_{POCKETSPHINX_PIECE_SILENCE_MS, POCKETSPHINX_END_SILENCE_MS};
     std::optional<std::string> result_;
 };
 
@@ -202,12 +214,12 @@ std::unique_ptr<Recognizer> load(const PocketSphinxModel& model) {
 #else
     const char* dictionary_path = model.dictionary.c_str();
 #endif
-    const std::string end_silence_frames = std::to_string(POCKETSPHINX_END_SILENCE_MS / 10);
+    const std::string piece_silence_frames = std::to_string(POCKETSPHINX_PIECE_SILENCE_MS / 10);
     cmd_ln_t* config =
         cmd_ln_init(nullptr, ps_args(), 1, "-hmm", model.acoustic_model.c_str(), "-lm",
                     model.language_model.c_str(), "-dict", dictionary_path, "-samprate",
                     std::to_string(MODEL_RATE).c_str(), "-vad_postspeech",
-                    end_silence_frames.c_str(), "-logfn", "/dev/null", nullptr);
+                    piece_silence_frames.c_str(), "-logfn", "/dev/null", nullptr);
     if (config == nullptr) {
         throw std::runtime_error("the library refused its settings");
     }

@@ -16,10 +16,14 @@ namespace tarn {
 // The silence after speech that ends an utterance.
 inline constexpr int POCKETSPHINX_END_SILENCE_MS = 500;
 
-// Its capture block, 30 ms: the end of an utterance can only be noticed at the end of a
+// The pause after which the decoder closes a piece of an utterance and works out its
+// words, so that they are ready when the utterance ends (UtteranceJoiner).
+inline constexpr int POCKETSPHINX_PIECE_SILENCE_MS = 350;
+
+// Its capture block, 10 ms: the end of an utterance can only be noticed at the end of a
 // block, and the capture's own block of 1/6 s would add up to that much to every answer.
 // A multiple of the 3:1 step down to the model's rate.
-inline constexpr int POCKETSPHINX_FRAMES_PER_BLOCK = 1440;
+inline constexpr int POCKETSPHINX_FRAMES_PER_BLOCK = 480;
 
 struct PocketSphinxModel {
     std::filesystem::path acoustic_model; // folder

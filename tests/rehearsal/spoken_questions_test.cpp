@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -27,45 +28,102 @@ bool render(const std::string& text, const fs::path& wav) {
     return std::system(command.c_str()) == 0 && fs::exists(wav);
 }
 
-TEST(SpokenQuestionsTest, TheFallbackRecogniserHearsQuestionsThatThePatientAnswers) {
-    if (!fallback_recognizer_loader()) {
-        GTEST_SKIP() << "this build has no fallback recogniser";
+// Two questions with a pause between them: the first with its trailing silence cut, then
+// `pause_s` seconds of silence, then the second with its leading silence cut.
+bool render_with_pause(const std::string& first, double pause_s, const std::string& second,
+                       const fs::path& wav) {
+    const fs::path a = wav.string() + ".a.wav";
+    const fs::path b = wav.string() + ".b.wav";
+    const std::string trim = "sox '" + a.string() + "' '" + a.string() + ".t.wav' reverse " +
+                             "silence 1 0.01 0.5% reverse pad 0 " + std::to_string(pause_s) +
+                             " && sox '" + b.string() + "' '" + b.string() +
+                             ".t.wav' silence 1 0.01 0.5% && sox '" + a.string() + ".t.wav' '" +
+                             b.string() + ".t.wav' '" + wav.string() + "' >/dev/null 2>&1";
+    return render(first, a) && render(second, b) && std::system(trim.c_str()) == 0 &&
+           fs::exists(wav);
+}
+
+class SpokenQuestionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fallback_recognizer_loader()) {
+            GTEST_SKIP() << "this build has no fallback recogniser";
+        }
+        test::make_qt_app();
+        work = fs::path(TARNSIM_TEST_BINARY_DIR) / "spoken" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(work);
+        fs::create_directories(work);
+        RehearsalOptions options;
+        options.resources = TARNSIM_FIXTURES_DIR;
+        options.app_dir = work / "app";
+        options.listen_seams = [](AudioQueue& queue) {
+            ListenSeams seams;
+            seams.queue = &queue;
+            seams.load_recognizer = fallback_recognizer_loader();
+            return seams;
+        };
+        rehearsal = std::make_unique<Rehearsal>(options, out);
+        rehearsal->run_line("select talk");
+        rehearsal->run_line("start");
     }
-    test::make_qt_app();
+
+    std::string listen(const fs::path& wav) {
+        out.str("");
+        rehearsal->run_line("listen " + wav.string());
+        return out.str();
+    }
+
+    fs::path work;
+    std::ostringstream out;
+    std::unique_ptr<Rehearsal> rehearsal;
+};
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+TEST_F(SpokenQuestionsTest, TheFallbackRecogniserHearsQuestionsThatThePatientAnswers) {
     const Spoken cases[] = {
         {"what medications do you take", "PATIENT: Just my blood pressure pill."},
         {"when did this start", "PATIENT: About an hour ago."},
         {"what is your blood pressure", "SPEAK female \"Blood pressure 130 over 85\""},
     };
-    const fs::path work = fs::path(TARNSIM_TEST_BINARY_DIR) / "spoken";
-    fs::remove_all(work);
-    fs::create_directories(work);
-    RehearsalOptions options;
-    options.resources = TARNSIM_FIXTURES_DIR;
-    options.app_dir = work / "app";
-    options.listen_seams = [](AudioQueue& queue) {
-        ListenSeams seams;
-        seams.queue = &queue;
-        seams.load_recognizer = fallback_recognizer_loader();
-        return seams;
-    };
-    std::ostringstream out;
-    Rehearsal rehearsal(options, out);
-    rehearsal.run_line("select talk");
-    rehearsal.run_line("start");
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].question);
         const fs::path wav = work / (std::to_string(i) + ".wav");
         if (!render(cases[i].question, wav)) {
             GTEST_SKIP() << "flite cannot render speech here";
         }
-        out.str("");
-        rehearsal.run_line("listen " + wav.string());
-        const std::string lines = out.str();
+        const std::string lines = listen(wav);
         EXPECT_NE(lines.find("HEARD: "), std::string::npos) << lines;
         EXPECT_NE(lines.find(cases[i].answer), std::string::npos) << lines;
         EXPECT_EQ(lines.find("ERROR"), std::string::npos) << lines;
     }
+}
+
+// An utterance ends after half a second of silence, however the recogniser works on the
+// words meanwhile: a shorter pause keeps one question, a longer one makes two.
+TEST_F(SpokenQuestionsTest, APauseShorterThanTheEndSilenceKeepsOneUtterance) {
+    const fs::path joined = work / "joined.wav";
+    const fs::path apart = work / "apart.wav";
+    if (!render_with_pause("what medications", 0.38, "do you take", joined) ||
+        !render_with_pause("what medications do you take", 0.9, "when did this start", apart)) {
+        GTEST_SKIP() << "flite and sox cannot render speech here";
+    }
+    std::string lines = listen(joined);
+    EXPECT_EQ(count(lines, "HEARD: "), 1u) << lines;
+    EXPECT_NE(lines.find("medications do you take"), std::string::npos) << lines;
+    EXPECT_EQ(count(lines, "PATIENT: Just my blood pressure pill."), 1u) << lines;
+
+    lines = listen(apart);
+    EXPECT_EQ(count(lines, "HEARD: "), 2u) << lines;
+    EXPECT_NE(lines.find("PATIENT: Just my blood pressure pill."), std::string::npos) << lines;
+    EXPECT_NE(lines.find("PATIENT: About an hour ago."), std::string::npos) << lines;
 }
 
 } // namespace
