@@ -25,7 +25,7 @@ public:
     // whose member "text" holds the words. Throws std::runtime_error when there is none.
     virtual std::string final_result() = 0;
 
-    // The capture block it wants: SAMPLE_RATE frames per block.
+    // The capture block it wants, in frames at SAMPLE_RATE.
     virtual int frames_per_block() const { return FRAMES_PER_BLOCK; }
 };
 
