@@ -9,10 +9,6 @@
 
 namespace tarn {
 
-// Every numeric vital over the session, one panel each, with the course's own steps
-// (grey) and the interventions (blue; red when wrong for this patient) marked.
-QImage vitals_chart(const DebriefSummary& summary, int width);
-
 struct DebriefFiles {
     std::filesystem::path html;
     std::filesystem::path pdf;

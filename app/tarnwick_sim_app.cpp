@@ -392,8 +392,10 @@ void TarnwickSimApp::handle_utterance(const std::string& raw, bool is_json) {
         words = QString::fromStdString(words).toLower().toStdString();
         bool muted = mic_muted_.load();
         double now = services_.clock->now();
+        // Understood before the lock: a long utterance must not hold up the GUI's clock.
+        const Understood understood = understand(words, understanding_.get());
         post_effects(locked([&](Session& session) {
-            return op::heard(session, words, muted, understanding_.get(), now);
+            return op::heard(session, words, muted, understanding_.get(), understood, now);
         }));
     } catch (const std::exception& e) {
         post_effects(op::listen_error(e.what()));

@@ -20,7 +20,9 @@ constexpr std::array<KindKey, 4> ACTION_KEYS = {{
     {"vital", CriticalAction::Kind::Vital},
 }};
 
-std::optional<CriticalAction> read_action(const Json& entry) {
+} // namespace
+
+std::optional<CriticalAction> read_critical_action(const Json& entry) {
     if (!entry.is_object()) {
         return std::nullopt;
     }
@@ -41,6 +43,8 @@ std::optional<CriticalAction> read_action(const Json& entry) {
     }
     return std::nullopt;
 }
+
+namespace {
 
 std::optional<double> first_in(const std::vector<FirstDone>& list, const std::string& key) {
     for (const FirstDone& item : list) {
@@ -72,10 +76,8 @@ std::optional<double> bleeding_controlled_at(const std::string& id, const Debrie
 std::optional<double> done_at(const CriticalAction& action, const DebriefSummary& summary) {
     switch (action.kind) {
     case CriticalAction::Kind::Intervention:
-        for (const TimedIntervention& given : summary.interventions) {
-            if (given.id == action.key) {
-                return given.seconds;
-            }
+        if (auto given = summary.first_given.find(action.key); given != summary.first_given.end()) {
+            return given->second;
         }
         return bleeding_controlled_at(action.key, summary);
     case CriticalAction::Kind::Assessment:
@@ -96,7 +98,7 @@ std::vector<CriticalAction> read_critical_actions(const Json& list) {
         return actions;
     }
     for (const Json& entry : list) {
-        if (auto action = read_action(entry)) {
+        if (auto action = read_critical_action(entry)) {
             actions.push_back(std::move(*action));
         }
     }

@@ -17,6 +17,9 @@ struct CriticalAction {
     std::optional<double> within_seconds; // none: any time before End is in time
 };
 
+// One entry of a scenario's `critical_actions` list; nothing when it names no action.
+std::optional<CriticalAction> read_critical_action(const Json& entry);
+
 // The actions of a scenario's `critical_actions` list; entries that name no action are
 // left out.
 std::vector<CriticalAction> read_critical_actions(const Json& list);

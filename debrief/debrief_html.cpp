@@ -1,13 +1,18 @@
 #include "debrief/debrief_html.h"
 
 #include "debrief/critical_actions.h"
+#include "support/text_bounds.h"
 
+#include <cmath>
 #include <cstdint>
 #include <sstream>
 
 namespace tarn {
 
 namespace {
+
+constexpr std::size_t MAX_OTHER_VALUE_ROWS = 100;
+constexpr std::size_t MAX_VALUE_TEXT_BYTES = 200;
 
 constexpr const char* STYLE = R"(
 body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 11pt; margin: 2em; color: #111; }
@@ -111,6 +116,40 @@ void wrong_treatments_section(std::ostringstream& out, const DebriefSummary& sum
     }
 }
 
+// A value as the table shows it: a text as written, anything else as JSON, both cut short.
+std::string value_text(const Json& value) {
+    std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+    if (text.size() > MAX_VALUE_TEXT_BYTES) {
+        text.resize(utf8_prefix_length(text, MAX_VALUE_TEXT_BYTES));
+        text += "...";
+    }
+    return html_escaped(text);
+}
+
+// The recorded values the chart does not draw, at most MAX_OTHER_VALUE_ROWS of them.
+void other_values_section(std::ostringstream& out, const DebriefSummary& summary) {
+    if (summary.other_values.empty()) {
+        return;
+    }
+    out << "<h2>Other recorded values</h2>\n<table>\n<tr><th>Value</th><th>First</th>"
+           "<th>Last</th><th>Changes</th></tr>\n";
+    std::size_t rows = 0;
+    for (const auto& [name, other] : summary.other_values) {
+        if (rows++ == MAX_OTHER_VALUE_ROWS) {
+            break;
+        }
+        out << "<tr><td>" << html_escaped(name) << "</td><td>" << value_text(other.first)
+            << " <span class=\"time\">(" << clock_text(other.first_seconds) << ")</span></td><td>"
+            << value_text(other.last) << " <span class=\"time\">(" << clock_text(other.last_seconds)
+            << ")</span></td><td>" << other.changes << "</td></tr>\n";
+    }
+    out << "</table>\n";
+    if (summary.other_values.size() > MAX_OTHER_VALUE_ROWS) {
+        out << "<p>... and " << summary.other_values.size() - MAX_OTHER_VALUE_ROWS
+            << " more, in the session record.</p>\n";
+    }
+}
+
 void transcript_section(std::ostringstream& out, const DebriefSummary& summary) {
     out << "<h2>Transcript</h2>\n<table>\n<tr><th>At</th><th>Line</th></tr>\n";
     for (const TimedLine& line : summary.transcript) {
@@ -123,6 +162,12 @@ void transcript_section(std::ostringstream& out, const DebriefSummary& summary) 
 } // namespace
 
 std::string clock_text(double seconds) {
+    if (std::isnan(seconds)) {
+        return "--:--";
+    }
+    if (seconds >= MAX_CLOCK_SECONDS + 1) {
+        return clock_text(MAX_CLOCK_SECONDS) + "+";
+    }
     const auto whole = seconds > 0 ? static_cast<std::int64_t>(seconds) : std::int64_t{0};
     const std::int64_t hours = whole / 3600;
     const std::int64_t minutes = whole / 60 % 60;
@@ -184,6 +229,7 @@ std::string debrief_html(const DebriefSummary& summary, const std::string& chart
     critical_actions_section(out, summary);
     interventions_section(out, summary);
     wrong_treatments_section(out, summary);
+    other_values_section(out, summary);
     transcript_section(out, summary);
     out << "</body>\n</html>\n";
     return out.str();

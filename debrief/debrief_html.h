@@ -6,7 +6,11 @@
 
 namespace tarn {
 
-// "m:ss" (or "h:mm:ss") of whole seconds, rounded down.
+// The longest time written out: 99:59:59.
+inline constexpr double MAX_CLOCK_SECONDS = 100.0 * 3600 - 1;
+
+// "m:ss" (or "h:mm:ss") of whole seconds, rounded down; below zero is 0:00, above
+// MAX_CLOCK_SECONDS "99:59:59+", and not a number "--:--".
 std::string clock_text(double seconds);
 
 // Text with &, <, >, " and ' written as HTML entities.

@@ -1,5 +1,6 @@
 #include "debrief/debrief_summary.h"
 
+#include "debrief/chart_vitals.h"
 #include "voice/body_regions.h"
 
 #include <array>
@@ -90,9 +91,21 @@ void add_values(DebriefSummary& summary, const Json& values, double seconds) {
         return;
     }
     for (const auto& [name, value] : values.items()) {
-        if (value.is_number()) {
-            summary.vitals[name].emplace_back(seconds, value.get<double>());
+        if (charted_vital(name)) {
+            if (value.is_number()) {
+                summary.vitals[name].emplace_back(seconds, value.get<double>());
+            }
+            continue;
         }
+        auto [other, first] = summary.other_values.try_emplace(name);
+        if (first) {
+            other->second.first = value;
+            other->second.first_seconds = seconds;
+        } else {
+            ++other->second.changes;
+        }
+        other->second.last = value;
+        other->second.last_seconds = seconds;
     }
 }
 
@@ -144,6 +157,7 @@ void add_event(DebriefSummary& summary, const Json& event) {
             summary.progression_steps.push_back(seconds);
         }
     } else if (kind == "intervention") {
+        summary.first_given.emplace(text_of(event, "id"), seconds);
         summary.interventions.push_back(
             {seconds, text_of(event, "id"), text_of(event, "label"), text_of(event, "wrong")});
     } else if (kind == "line") {

@@ -33,6 +33,15 @@ struct TimedLine {
 // One vital over the session: (seconds, value) at Start and at every change.
 using VitalSeries = std::vector<std::pair<double, double>>;
 
+// A recorded value the chart does not draw: its first and last value, and when.
+struct OtherValue {
+    Json first;
+    double first_seconds = 0;
+    Json last;
+    double last_seconds = 0;
+    std::size_t changes = 0; // after the first
+};
+
 // What the debrief shows, read from a session record.
 struct DebriefSummary {
     std::string scenario;
@@ -43,8 +52,10 @@ struct DebriefSummary {
     std::vector<FirstDone> exam_regions; // every body region, in the body's order
     std::vector<FirstDone> vital_requests;
     std::vector<TimedIntervention> interventions;
-    std::vector<double> progression_steps; // times the course stepped on its own
-    std::map<std::string, VitalSeries> vitals;
+    std::vector<double> progression_steps;          // times the course stepped on its own
+    std::map<std::string, VitalSeries> vitals;      // the chart's vitals (chart_vitals.h), numeric
+    std::map<std::string, OtherValue> other_values; // every other key of the vital state
+    std::map<std::string, double> first_given;      // each intervention's first time
     std::vector<TimedLine> transcript;
     Json critical_actions = Json::array(); // the scenario's list, as Start recorded it
     // Each treatment that controls bleeding, with the ids of its sites, as Start recorded it.
@@ -53,6 +64,7 @@ struct DebriefSummary {
     std::map<std::string, double> bleeding_controlled;
 };
 
+// One pass over the record's events.
 DebriefSummary summarise_session(const SessionRecord& record);
 
 } // namespace tarn

@@ -381,6 +381,12 @@ std::string recognised_words(const std::string& result) {
 
 Effects heard(Session& session, const std::string& lower_cased_words, bool mic_muted,
               const Understanding* understanding, double now) {
+    return heard(session, lower_cased_words, mic_muted, understanding,
+                 understand(lower_cased_words, understanding), now);
+}
+
+Effects heard(Session& session, const std::string& lower_cased_words, bool mic_muted,
+              const Understanding* understanding, const Understood& result, double now) {
     if (lower_cased_words.empty() || mic_muted) {
         return {};
     }
@@ -398,7 +404,6 @@ Effects heard(Session& session, const std::string& lower_cased_words, bool mic_m
             effects.insert(effects.end(), more.begin(), more.end());
             return effects;
         }
-        const Understood result = understand(lower_cased_words, understanding);
         session.note({{"event", "heard"},
                       {"text", lower_cased_words},
                       {"understood", understood(result.reaction)}});

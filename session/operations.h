@@ -12,6 +12,7 @@
 namespace tarn {
 
 struct Understanding;
+struct Understood;
 
 // Every operation on the exercise: a plain function over the session and the time,
 // called under the session lock, that decides and returns what the shell then carries
@@ -76,6 +77,10 @@ Effects announce_bystander(const Session& session);
 std::string recognised_words(const std::string& result);
 Effects heard(Session& session, const std::string& lower_cased_words, bool mic_muted,
               const Understanding* understanding, double now);
+// The same with the words already understood (understand(lower_cased_words, understanding)),
+// so that the application can understand them before it takes the session's lock.
+Effects heard(Session& session, const std::string& lower_cased_words, bool mic_muted,
+              const Understanding* understanding, const Understood& understood, double now);
 Effects listen_error(const std::string& what);
 
 } // namespace op

@@ -4,6 +4,7 @@
 #include "voice/audio_queue.h"
 #include "voice/conversation_model.h"
 #include "voice/downsampler.h"
+#include "voice/unlinked_temp_file.h"
 #include "voice/utterance_joiner.h"
 
 #include <cstdint>
@@ -19,7 +20,6 @@
 #include <sphinxbase/ngram_model.h>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace tarn {
@@ -115,34 +115,14 @@ void require(const std::filesystem::path& path) {
 // (README): 0.3, 0.5 and 0.8 heard the held-out questions about equally well, 0.5 best.
 constexpr float CONVERSATION_WEIGHT = 0.5F;
 
-// A file of our own for the library, which reads its models from files only; removed
-// with the object.
-class TempFile {
-public:
-    explicit TempFile(std::string_view contents) {
-        path_ = (std::filesystem::temp_directory_path() / "tarnsim-sphinx-XXXXXX").string();
-        const int descriptor = mkstemp(path_.data());
-        if (descriptor < 0) {
-            throw std::runtime_error("cannot write a temporary file for the recogniser");
-        }
-        close(descriptor);
-        std::ofstream out(path_, std::ios::binary);
-        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-        if (!out.flush()) {
-            std::filesystem::remove(path_);
-            throw std::runtime_error("cannot write a temporary file for the recogniser");
-        }
-    }
-    ~TempFile() {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    const char* path() const { return path_.c_str(); }
+// Every temporary file of the recogniser's starts so; none keeps its name past its making.
+constexpr std::string_view TEMP_PREFIX = "tarnsim-sphinx-";
 
-private:
-    std::string path_;
+// A file of our own for the library, which reads its models from files only.
+class TempFile : public UnlinkedTempFile {
+public:
+    explicit TempFile(std::string_view contents)
+        : UnlinkedTempFile(std::filesystem::temp_directory_path(), TEMP_PREFIX, contents) {}
 };
 
 // The system's dictionary with the conversation's spoken abbreviations added. Words are
@@ -209,6 +189,9 @@ std::unique_ptr<Recognizer> load(const PocketSphinxModel& model) {
     // The library's own log would fill the console with its settings.
     err_set_logfp(nullptr);
 #ifdef TARNSIM_CONVERSATION_MODEL
+    // Earlier versions kept the name while the library loaded: a kill then left the file.
+    remove_stale_temp_files(std::filesystem::temp_directory_path(), TEMP_PREFIX,
+                            std::chrono::minutes(10));
     const TempFile dictionary(conversation_dictionary(model.dictionary));
     const char* dictionary_path = dictionary.path();
 #else

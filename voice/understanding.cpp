@@ -18,49 +18,85 @@ bool starts_at(const Words& words, std::size_t pos, const std::vector<std::strin
 }
 
 // Leftmost match: gaps take as few words as they can, alternatives are tried longest first.
-// `regions` receives what the first body-region step matched.
-bool match_from(const WordPattern& pattern, std::size_t step, const Words& words, std::size_t pos,
-                const Regions*& regions) {
-    if (step == pattern.steps.size()) {
-        return true;
+// `regions` receives what the first body-region step matched. A step that failed at a
+// position fails there every time, so each (step, position) is searched once: the cost
+// grows with the words, not with their number to the power of the gaps.
+class Matcher {
+public:
+    Matcher(const WordPattern& pattern, const Words& words)
+        : pattern_(pattern), words_(words), width_(words.size() + 1),
+          failed_((pattern.steps.size() + 1) * width_, false) {}
+
+    bool from(std::size_t step, std::size_t pos, const Regions*& regions) {
+        if (step == pattern_.steps.size()) {
+            return true;
+        }
+        if (failed_[step * width_ + pos]) {
+            return false;
+        }
+        const PatternStep& current = pattern_.steps[step];
+        const bool found = current.kind == PatternStep::Kind::Gap ? after_gap(step, pos, regions)
+                                                                  : at(current, step, pos, regions);
+        if (!found) {
+            failed_[step * width_ + pos] = true;
+        }
+        return found;
     }
-    const PatternStep& current = pattern.steps[step];
-    switch (current.kind) {
-    case PatternStep::Kind::Start:
-        return pos == 0 && match_from(pattern, step + 1, words, pos, regions);
-    case PatternStep::Kind::End:
-        return pos == words.size();
-    case PatternStep::Kind::Gap:
-        for (std::size_t next = pos; next <= words.size(); ++next) {
-            if (match_from(pattern, step + 1, words, next, regions)) {
+
+private:
+    // A gap that failed from one position fails from every later one, since it tried them.
+    bool after_gap(std::size_t step, std::size_t pos, const Regions*& regions) {
+        std::size_t next = pos;
+        for (; next < width_ && (next == pos || !failed_[step * width_ + next]); ++next) {
+            if (from(step + 1, next, regions)) {
                 return true;
             }
         }
+        for (std::size_t tried = pos + 1; tried < next; ++tried) {
+            failed_[step * width_ + tried] = true;
+        }
         return false;
-    case PatternStep::Kind::Words:
-        break;
     }
-    for (std::size_t i = 0; i < current.alternatives.size(); ++i) {
-        const auto& run = current.alternatives[i];
-        if (!starts_at(words, pos, run)) {
-            continue;
+
+    bool at(const PatternStep& current, std::size_t step, std::size_t pos,
+            const Regions*& regions) {
+        switch (current.kind) {
+        case PatternStep::Kind::Start:
+            return pos == 0 && from(step + 1, pos, regions);
+        case PatternStep::Kind::End:
+            return pos == words_.size();
+        case PatternStep::Kind::Gap:
+        case PatternStep::Kind::Words:
+            break;
         }
-        const Regions* before = regions;
-        if (regions == nullptr && !current.regions.empty()) {
-            regions = &current.regions[i];
+        for (std::size_t i = 0; i < current.alternatives.size(); ++i) {
+            const auto& run = current.alternatives[i];
+            if (!starts_at(words_, pos, run)) {
+                continue;
+            }
+            const Regions* before = regions;
+            if (regions == nullptr && !current.regions.empty()) {
+                regions = &current.regions[i];
+            }
+            if (from(step + 1, pos + run.size(), regions)) {
+                return true;
+            }
+            regions = before;
         }
-        if (match_from(pattern, step + 1, words, pos + run.size(), regions)) {
-            return true;
-        }
-        regions = before;
+        return false;
     }
-    return false;
-}
+
+    const WordPattern& pattern_;
+    const Words& words_;
+    std::size_t width_;
+    std::vector<bool> failed_;
+};
 
 bool matches(const WordPattern& pattern, const Words& words, const Regions*& regions) {
+    Matcher matcher(pattern, words);
     for (std::size_t start = 0; start <= words.size(); ++start) {
         regions = nullptr;
-        if (match_from(pattern, 0, words, start, regions)) {
+        if (matcher.from(0, start, regions)) {
             return true;
         }
     }
@@ -188,7 +224,13 @@ std::vector<std::string> normalised_words(const Understanding& understanding,
     return normalise(understanding, words, true);
 }
 
-Understood understand(std::string_view text, const Understanding* understanding) {
+bool pattern_matches(const WordPattern& pattern, const std::vector<std::string>& words) {
+    const Regions* regions = nullptr;
+    return matches(pattern, words, regions);
+}
+
+Understood understand(std::string_view utterance, const Understanding* understanding) {
+    const std::string_view text = first_words(utterance, MAX_UNDERSTOOD_WORDS);
     Understood out;
     if (understanding != nullptr) {
         out.words = normalised_words(*understanding, text);

@@ -74,8 +74,12 @@ struct UnderstandingFile {
     std::string console_line; // for a malformed file: the file and the fault; else empty
 };
 
-// Reads the file. A missing file gives nothing, silently; a malformed one gives nothing
-// and a console line naming the file and the fault. Either way the table answers alone.
+// The largest understanding file read; the shipped one holds a few tens of KiB.
+inline constexpr std::size_t MAX_UNDERSTANDING_FILE_BYTES = std::size_t{1024} * 1024;
+
+// Reads the file. A missing file gives nothing, silently; a malformed one, a folder, a
+// pipe or device, or a file above MAX_UNDERSTANDING_FILE_BYTES gives nothing and a console
+// line naming the file and the fault. Either way the table answers alone.
 UnderstandingFile load_understanding(const std::filesystem::path& file);
 
 // The utterance as the rules see it: words, a word said twice in a row taken once,
@@ -93,8 +97,15 @@ struct Understood {
     std::vector<std::string> words;          // the normalised words the rules saw
 };
 
-// Both layers: the precedence rules, then the table, then the other rules. Without an
-// understanding this is the table alone.
+// Whether the pattern matches anywhere in the normalised words.
+bool pattern_matches(const WordPattern& pattern, const std::vector<std::string>& words);
+
+// The most words of one utterance that are understood: a question is a few dozen words at
+// most, and what follows this many is not read.
+inline constexpr std::size_t MAX_UNDERSTOOD_WORDS = 200;
+
+// Both layers on the utterance's first MAX_UNDERSTOOD_WORDS words: the precedence rules,
+// then the table, then the other rules. Without an understanding this is the table alone.
 Understood understand(std::string_view lower_cased_text, const Understanding* understanding);
 
 // One line: which layer, which reaction, which phrase or pattern decided.

@@ -91,6 +91,21 @@ std::vector<std::string> split_words(std::string_view text) {
     return words;
 }
 
+std::string_view first_words(std::string_view text, std::size_t count) {
+    std::size_t i = 0;
+    for (std::size_t found = 0; i < text.size() && found < count;) {
+        while (i < text.size() && !is_word_byte(text[i])) {
+            ++i;
+        }
+        bool word = false; // apostrophes alone make no word
+        for (; i < text.size() && is_word_byte(text[i]); ++i) {
+            word = word || text[i] != '\'';
+        }
+        found += word ? 1 : 0;
+    }
+    return text.substr(0, i);
+}
+
 std::vector<std::string> normalise(const Understanding& understanding,
                                    const std::vector<std::string>& words, bool plural_to_known) {
     std::vector<std::string> rewritten;

@@ -12,6 +12,9 @@ namespace tarn {
 // byte outside ASCII; apostrophes at either end of a word are dropped.
 std::vector<std::string> split_words(std::string_view text);
 
+// The start of `text` that holds its first `count` words (all of it when it holds fewer).
+std::string_view first_words(std::string_view text, std::size_t count);
+
 // Rewrites each word, then joins known runs. With `plural_to_known`, a word that neither
 // the rewrites nor the rules know is tried without its plural or possessive ending (-'s,
 // -ies to -y, -es, -s) and taken in that form when that form is known.

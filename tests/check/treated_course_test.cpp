@@ -4,9 +4,11 @@
 #include "tools/check/check_file.h"
 #include "tools/check/treatments.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace tarn::check {
 namespace {
@@ -97,6 +99,37 @@ TEST(TreatedCourseTest, CriticalActionsGiveTheirInterventionsAtTheirTimeLimits) 
 
     EXPECT_EQ(unknown_intervention(document, {{"oxygen", 1}, {"oxygn", 2}}), "oxygn");
     EXPECT_EQ(unknown_intervention(document, {{"fluid", 1}}), std::nullopt);
+}
+
+// A treatment due after the course's last second is not given, and the checker says so.
+TEST(TreatedCourseTest, ATreatmentBeyondTheCourseIsSaidAndNotGiven) {
+    Json document = treatable();
+    document["critical_actions"] = Json::parse(R"([
+      {"intervention": "oxygen", "within_seconds": 1e300}, {"intervention": "fluid",
+       "within_seconds": 300}])");
+    const Treatments critical = critical_treatments(document);
+    ASSERT_EQ(critical.size(), 2U);
+    EXPECT_EQ(critical[0].second, std::numeric_limits<int>::max());
+    EXPECT_EQ(critical[0].asked_by, "critical_actions[0].within_seconds");
+
+    const auto given = parse_treatment("nitro@301");
+    ASSERT_TRUE(given);
+    const FileCheck check = check_document(document, 5, {{*given}, true});
+    const std::string beyond =
+        " is due after the 5-minute course ends: not given (--minutes sets its length)";
+    const auto has = [&](const std::string& path, const std::string& message) {
+        return std::any_of(check.findings.begin(), check.findings.end(), [&](const Finding& f) {
+            return f.path == path && f.severity == Severity::Note && f.message == message;
+        });
+    };
+    EXPECT_TRUE(has("critical_actions[0].within_seconds", "treated course: oxygen" + beyond));
+    EXPECT_TRUE(has("", "treated course: --give nitro@301" + beyond));
+    ASSERT_TRUE(check.course);
+    EXPECT_EQ(check.course->states[60].at("spo2"), 96); // no oxygen at Start
+    const auto marks =
+        std::count_if(check.course->marks.begin(), check.course->marks.end(),
+                      [](const CourseMark& m) { return m.kind != MarkKind::Course; });
+    EXPECT_EQ(marks, 1); // the fluid alone, at its limit
 }
 
 TEST(TreatedCourseTest, ReadsIdAtSeconds) {

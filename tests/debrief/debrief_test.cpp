@@ -3,6 +3,7 @@
 #include "debrief/debrief_summary.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace tarn {
 namespace {
@@ -145,7 +146,8 @@ TEST(DebriefHtml, CriticalActionsFromTheRecordedStart) {
     SessionRecord record = short_session();
     record.events[0]["critical_actions"] = Json::parse(
         R"([{"label": "Aspirin", "intervention": "aspirin", "within_seconds": 600},
-            {"label": "Examine the chest", "exam": "chest", "within_seconds": 30}])");
+            {"label": "Examine the chest", "exam": "chest", "within_seconds": 30},
+            {"label": "Far", "vital": "pulse", "within_seconds": 1e300}])");
     const std::string page = debrief_html(summarise_session(record), "");
     EXPECT_NE(page.find("<td>Aspirin</td><td class=\"time\">10:00</td><td class=\"time\">-</td>"
                         "<td class=\"missed\">missed</td>"),
@@ -153,6 +155,7 @@ TEST(DebriefHtml, CriticalActionsFromTheRecordedStart) {
     EXPECT_NE(page.find("<td>Examine the chest</td><td class=\"time\">0:30</td><td "
                         "class=\"time\">0:40</td><td class=\"missed\">late</td>"),
               std::string::npos);
+    EXPECT_NE(page.find("<td>Far</td><td class=\"time\">99:59:59+</td>"), std::string::npos);
     EXPECT_NE(page.find("<h2>Treatments wrong for this patient</h2>"), std::string::npos);
     EXPECT_EQ(debrief_html(summarise_session(short_session()), "").find("Critical actions"),
               std::string::npos);
@@ -162,11 +165,56 @@ TEST(DebriefHtml, ClockText) {
     const struct {
         double seconds;
         const char* text;
-    } cases[] = {{0, "0:00"},  {-3, "0:00"},      {59.9, "0:59"},
-                 {61, "1:01"}, {3600, "1:00:00"}, {3725, "1:02:05"}};
+    } cases[] = {{0, "0:00"},
+                 {-3, "0:00"},
+                 {59.9, "0:59"},
+                 {61, "1:01"},
+                 {3600, "1:00:00"},
+                 {3725, "1:02:05"},
+                 {359999, "99:59:59"},
+                 {360000, "99:59:59+"},
+                 {1e300, "99:59:59+"},
+                 {-1e300, "0:00"},
+                 {std::numeric_limits<double>::infinity(), "99:59:59+"},
+                 {-std::numeric_limits<double>::infinity(), "0:00"},
+                 {std::numeric_limits<double>::quiet_NaN(), "--:--"}};
     for (const auto& c : cases) {
         EXPECT_EQ(clock_text(c.seconds), c.text) << c.seconds;
     }
+}
+
+} // namespace
+} // namespace tarn
+
+namespace tarn {
+namespace {
+
+// Values beyond the monitor's are the page's table, not the chart's: first and last value
+// and when, at most a hundred rows.
+TEST(DebriefHtml, OtherRecordedValuesAreATable) {
+    SessionRecord record = short_session();
+    record.events[0]["vitals"]["pain_score"] = 7;
+    record.events[0]["vitals"]["skin"] = "pale <cool>";
+    record.events.push_back(Json::parse(
+        R"({"t":90,"event":"vitals","cause":"adjustment","values":{"pain_score":4,"spo2":93}})"));
+    const DebriefSummary summary = summarise_session(record);
+    EXPECT_EQ(summary.vitals.count("pain_score"), 0U);
+    EXPECT_EQ(summary.vitals.at("spo2"), (VitalSeries{{90, 93}}));
+    const std::string page = debrief_html(summary, "");
+    EXPECT_NE(page.find("<tr><td>pain_score</td><td>7 <span class=\"time\">(0:00)</span></td>"
+                        "<td>4 <span class=\"time\">(1:30)</span></td><td>1</td></tr>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<td>skin</td><td>pale &lt;cool&gt; "), std::string::npos);
+    EXPECT_NE(page.find("<td>ecg</td><td>Sinus Rhythm "), std::string::npos);
+
+    for (int i = 0; i < 150; ++i) {
+        record.events[0]["vitals"]["extra_" + std::to_string(1000 + i)] = i;
+    }
+    const std::string many = debrief_html(summarise_session(record), "");
+    EXPECT_NE(many.find("<td>extra_1098</td>"), std::string::npos); // ecg comes first
+    EXPECT_EQ(many.find("<td>extra_1099</td>"), std::string::npos);
+    EXPECT_NE(many.find("<p>... and 53 more, in the session record.</p>"), std::string::npos);
 }
 
 } // namespace

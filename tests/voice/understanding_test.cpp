@@ -1,5 +1,7 @@
+#include "common/temp_folder.h"
 #include "voice/triggers.h"
 #include "voice/understanding.h"
+#include "voice/word_normaliser.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace tarn {
 namespace {
@@ -356,6 +361,39 @@ TEST(UnderstandingFile, MalformedNamesTheFileOnTheConsoleAndMissingIsSilent) {
                   "trigger table alone");
 }
 
+// A pipe would hold start-up and /dev/zero would fill memory: each is refused with a reason
+// and the table answers alone.
+TEST(UnderstandingFile, SpecialAndHugeFilesAreRefusedWithAReason) {
+    test::TempFolder folder;
+    fs::create_directories(folder / "folder.json");
+    std::ofstream(folder / "big.json")
+        << R"({"rules": []})" << std::string(MAX_UNDERSTANDING_FILE_BYTES, ' ');
+    std::ofstream(folder / "at_cap.json")
+        << R"({"rules": []})" << std::string(MAX_UNDERSTANDING_FILE_BYTES - 13, ' ');
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"folder.json", "the path names a folder, not a file"},
+        {"big.json", "the file is larger than 1048576 bytes (1 MiB), the most an understanding "
+                     "file may hold"},
+    };
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo((folder / "fifo.json").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / "zero.json");
+    const std::string special =
+        "the path names a pipe, a device or another special file, not a regular file";
+    cases.emplace_back("fifo.json", special);
+    cases.emplace_back("zero.json", special);
+#endif
+    for (const auto& [name, reason] : cases) {
+        const UnderstandingFile file = load_understanding(folder / name);
+        EXPECT_EQ(file.understanding, nullptr) << name;
+        EXPECT_EQ(file.console_line, "UNDERSTANDING FILE ERROR: " + (folder / name).string() +
+                                         ": " + reason +
+                                         " - answering from the trigger table alone");
+    }
+    const UnderstandingFile at_cap = load_understanding(folder / "at_cap.json");
+    EXPECT_NE(at_cap.understanding, nullptr) << at_cap.console_line;
+}
+
 TEST(UnderstandingFile, AnInstructorsRuleIsFollowed) {
     UnderstandingLoad load = parse_understanding(R"({
         "rewrite": {"doc": "doctor"},
@@ -375,6 +413,82 @@ TEST(UnderstandingFile, AnInstructorsRuleIsFollowed) {
     EXPECT_EQ(with("look at the right hip now"), "nothing");
     EXPECT_EQ(with("pulse please"), "vital resp_rate");
     EXPECT_EQ(with("pulse"), "vital pulse");
+}
+
+} // namespace
+} // namespace tarn
+
+namespace tarn {
+namespace {
+
+std::string repeated(const std::vector<std::string>& cycle, std::size_t words) {
+    std::string text;
+    for (std::size_t i = 0; i < words; ++i) {
+        text += cycle[i % cycle.size()] + " ";
+    }
+    return text;
+}
+
+// Utterances that almost match a pattern used to cost the words to the power of its gaps;
+// the results are those of the plain search. The time is the benchmark's.
+TEST(UnderstandingMatcher, NearMissesOfManyGapsEndWithTheRightResult) {
+    UnderstandingLoad load = parse_understanding(R"({
+        "regions": {"chest": ["chest"], "left_leg": ["left leg", "leg"]},
+        "rules": [
+            {"id": "six", "when": "pain ... in ... my ... chest ... when ... i ... breathe",
+             "then": "answer quality"},
+            {"id": "where", "when": "hurt ... @region ... @region", "then": "exam @region"}
+        ]})");
+    ASSERT_NE(load.understanding, nullptr) << load.error;
+    const Understanding& u = *load.understanding;
+    const WordPattern& six = u.rules[0].when[0];
+    const std::vector<std::string> cycle = {"pain", "in", "my", "chest", "when", "i"};
+    struct Case {
+        std::string text;
+        bool matches;
+    };
+    const Case cases[] = {
+        {repeated(cycle, 3000), false},
+        {repeated(cycle, 3000) + "breathe", true},
+        {"breathe " + repeated(cycle, 3000), false},
+        {repeated(cycle, 6) + "breathe", true},
+        {repeated({"chest", "when", "i", "breathe"}, 4000), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pattern_matches(six, normalised_words(u, c.text)), c.matches)
+            << c.text.substr(0, 60) << "... (" << c.text.size() << " bytes)";
+    }
+    // The first region a match names is the one the plain search finds.
+    EXPECT_EQ(reaction(understand(repeated({"hurt", "so"}, 150) + "my left leg and chest",
+                                  load.understanding.get())
+                           .reaction),
+              "exam chest left_leg");
+}
+
+// What follows the first MAX_UNDERSTOOD_WORDS words is not read.
+TEST(UnderstandingMatcher, OnlyTheFirstWordsOfALongUtteranceAreUnderstood) {
+    const std::string filler = repeated({"well", "um"}, MAX_UNDERSTOOD_WORDS - 4);
+    EXPECT_EQ(both_layers(filler + "what is your name"), "answer orientation");
+    EXPECT_EQ(both_layers(filler + "well so what is your name"), "nothing");
+    EXPECT_EQ(understand(repeated({"blue", "green"}, 5000), shipped().get()).words.size(),
+              MAX_UNDERSTOOD_WORDS);
+
+    struct Case {
+        const char* text;
+        std::size_t count;
+        const char* head;
+    };
+    const Case cases[] = {
+        {"one two three", 2, "one two"},
+        {"  one, two; three", 2, "  one, two"},
+        {"one ' two", 2, "one ' two"}, // an apostrophe alone is no word
+        {"one two", 5, "one two"},
+        {"", 3, ""},
+        {"one", 0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(first_words(c.text, c.count), c.head) << c.text;
+    }
 }
 
 } // namespace

@@ -54,6 +54,21 @@ void add_treated_faults(const Findings& treated, Findings& findings) {
     }
 }
 
+// A treatment due after the course's last second is said and left out.
+void drop_beyond_course(Treatments& treatments, int minutes, Findings& findings) {
+    std::erase_if(treatments, [&](const Treatment& treatment) {
+        if (treatment.second <= minutes * 60) {
+            return false;
+        }
+        const bool given = treatment.asked_by.starts_with("--");
+        findings.push_back({given ? "" : treatment.asked_by, Severity::Note,
+                            "treated course: " + (given ? treatment.asked_by : treatment.id) +
+                                " is due after the " + std::to_string(minutes) +
+                                "-minute course ends: not given (--minutes sets its length)"});
+        return true;
+    });
+}
+
 } // namespace
 
 Treatments plan_treatments(const Json& document, const TreatmentPlan& plan) {
@@ -83,7 +98,9 @@ FileCheck check_document(const Json& document, int minutes, const TreatmentPlan&
     append(check_course(*check.course));
     add_console_lines(*check.course, check.findings);
     if (plan.any()) {
-        check.course = run_course(document, minutes * 60, plan_treatments(document, plan));
+        Treatments treatments = plan_treatments(document, plan);
+        drop_beyond_course(treatments, minutes, check.findings);
+        check.course = run_course(document, minutes * 60, treatments);
         add_treated_faults(check_course(*check.course), check.findings);
         add_console_lines(*check.course, check.findings);
     }

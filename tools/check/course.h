@@ -3,6 +3,7 @@
 #include "physiology/vital_state.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarn::check {
@@ -19,8 +20,11 @@ struct CourseMark {
 
 // An intervention given at a second of the course.
 struct Treatment {
+    Treatment(std::string given, int at, std::string asked = {})
+        : id(std::move(given)), second(at), asked_by(std::move(asked)) {}
     std::string id;
     int second = 0;
+    std::string asked_by; // "--give ID@SECONDS" or the critical action's key path
 };
 using Treatments = std::vector<Treatment>;
 

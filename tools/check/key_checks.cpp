@@ -65,11 +65,32 @@ std::string did_you_mean(const std::string& name, const std::vector<std::string>
 
 void walk(Walk& w, const Json& value, const std::string& path, const std::string& table_path);
 
+// A baseline key beyond the monitor's: the vital state keeps a number or a text under it,
+// changes may set it, and the record and the debrief's table show it.
+Finding extra_vital(const std::string& path, const std::string& key, const Json& value) {
+    const std::string near =
+        did_you_mean(key, std::vector<std::string>(MONITOR_VITALS.begin(), MONITOR_VITALS.end()));
+    if (value.is_number() || value.is_string() || value.is_null()) {
+        return {path, Severity::Note,
+                "a value beyond the monitor's: kept with the vitals, recorded and listed in the "
+                "debrief, not shown on the monitor" +
+                    near};
+    }
+    return {path, Severity::Warning,
+            "is " + kind_names(kind_of(value)) +
+                ", and a vital holds a number or a text: the program passes it over" + near};
+}
+
 void member_of(Walk& w, const std::string& key, const Json& value, const std::string& path,
                const std::string& table_path) {
     const std::string child_path = joined(path, key);
     const std::string child_table = joined(table_path, key);
     const FormatKey* format = format_key(child_table);
+    if (format == nullptr &&
+        (table_path == keys::BASELINE || table_path == keys::BASELINE_VITALS)) {
+        w.findings.push_back(extra_vital(child_path, key, value));
+        return;
+    }
     if (format == nullptr) {
         w.findings.push_back({child_path, Severity::Warning,
                               "unknown key: the program does not read it" +

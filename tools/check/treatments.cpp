@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace tarn::check {
 
@@ -22,20 +23,25 @@ std::optional<Treatment> parse_treatment(std::string_view text) {
         value < 0) {
         return std::nullopt;
     }
-    return Treatment{std::string(text.substr(0, at)), value};
+    return Treatment{std::string(text.substr(0, at)), value, "--give " + std::string(text)};
 }
 
 Treatments critical_treatments(const Json& document) {
     const Json* list = member(document, "critical_actions");
     Treatments treatments;
-    if (list == nullptr) {
+    if (list == nullptr || !list->is_array()) {
         return treatments;
     }
-    for (const CriticalAction& action : read_critical_actions(*list)) {
-        if (action.kind == CriticalAction::Kind::Intervention) {
-            const double within = action.within_seconds.value_or(0.0);
-            treatments.push_back({action.key, static_cast<int>(std::floor(within))});
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const auto action = read_critical_action((*list)[i]);
+        if (!action || action->kind != CriticalAction::Kind::Intervention) {
+            continue;
         }
+        // A limit past any course is given past the course, not cast into a wrong second.
+        const double within = std::min(action->within_seconds.value_or(0.0),
+                                       static_cast<double>(std::numeric_limits<int>::max()));
+        treatments.push_back({action->key, static_cast<int>(std::floor(within)),
+                              "critical_actions[" + std::to_string(i) + "].within_seconds"});
     }
     return treatments;
 }

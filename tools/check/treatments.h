@@ -12,7 +12,7 @@ namespace tarn::check {
 std::optional<Treatment> parse_treatment(std::string_view text);
 
 // Every intervention that the scenario's critical actions name, each given at its time
-// limit (at Start when it has none).
+// limit (at Start when it has none; a limit past the largest second at that second).
 Treatments critical_treatments(const Json& document);
 
 // The first id among `treatments` that names no intervention of the scenario.
