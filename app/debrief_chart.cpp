@@ -18,6 +18,7 @@ constexpr int TOP = 30;
 constexpr int BOTTOM = 40;
 constexpr int MAX_AXIS_LABELS = 11;
 constexpr int LABEL_GAP = 12; // pixels between two interventions' labels
+constexpr int MARK_GAP = 4;   // pixels between two of the course's steps
 
 // Where `value` lies between `low` and `low + span`, held to [0, 1]: a value from a damaged
 // record lands on the edge instead of far outside the picture.
@@ -94,6 +95,19 @@ QPolygon steps(const VitalSeries& series, const Scale& scale, const auto& y) {
     return points;
 }
 
+// Steps are level or upright, so each is a filled bar two pixels thick: much cheaper than
+// stroking the whole line as one path, whose cost grows with how often it doubles back.
+void draw_steps(QPainter& painter, const QPolygon& points, const QColor& colour) {
+    for (qsizetype i = 1; i < points.size(); ++i) {
+        const QPoint from = points[i - 1];
+        const QPoint to = points[i];
+        painter.fillRect(QRect(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                               QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())))
+                             .adjusted(0, 0, 1, 1),
+                         colour);
+    }
+}
+
 void draw_panel(QPainter& painter, const ChartPanel& panel,
                 const std::vector<const VitalSeries*>& drawn, const Scale& scale, int top) {
     const Range range = range_of(drawn);
@@ -115,17 +129,18 @@ void draw_panel(QPainter& painter, const ChartPanel& panel,
                      QString::number(range.low, 'g', 4));
     const QColor colours[] = {QColor(20, 90, 160), QColor(90, 150, 210)};
     for (std::size_t i = 0; i < drawn.size(); ++i) {
-        painter.setPen(QPen(colours[i % 2], 2));
-        painter.drawPolyline(steps(*drawn[i], scale, y));
+        draw_steps(painter, steps(*drawn[i], scale, y), colours[i % 2]);
     }
 }
 
-// One line a pixel column at most, however many marks fall on it.
+// A few lines at most however many marks fall close together: a course that steps every
+// second would grey the whole chart.
 void draw_marks(QPainter& painter, const DebriefSummary& summary, const Scale& scale, int bottom) {
+    painter.setRenderHint(QPainter::Antialiasing, false); // upright lines only
     painter.setPen(QPen(QColor(150, 150, 150), 1, Qt::DashLine));
-    int last_x = -1;
+    int last_x = -MARK_GAP;
     for (double at : summary.progression_steps) {
-        if (const int x = scale.x(at); x != last_x) {
+        if (const int x = scale.x(at); x < last_x || x >= last_x + MARK_GAP) {
             painter.drawLine(x, TOP, x, bottom);
             last_x = x;
         }
@@ -146,6 +161,7 @@ void draw_marks(QPainter& painter, const DebriefSummary& summary, const Scale& s
         }
         last_label_x = x;
         painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, true);
         painter.translate(x + 3, TOP + 2);
         painter.rotate(90);
         painter.drawText(0, 0,

@@ -27,7 +27,7 @@ th { background: #eee; }
 .note { color: #a00; }
 .time { font-family: "DejaVu Sans Mono", monospace; white-space: nowrap; }
 img.chart { max-width: 100%; }
-pre { white-space: pre-wrap; margin: 0; font-family: inherit; }
+div.line { margin: 0.1em 0; padding-left: 4.5em; text-indent: -4.5em; white-space: pre-wrap; }
 @media print { h2 { page-break-after: avoid; } tr { page-break-inside: avoid; } body { margin: 0; } }
 )";
 
@@ -150,13 +150,29 @@ void other_values_section(std::ostringstream& out, const DebriefSummary& summary
     }
 }
 
-void transcript_section(std::ostringstream& out, const DebriefSummary& summary) {
-    out << "<h2>Transcript</h2>\n<table>\n<tr><th>At</th><th>Line</th></tr>\n";
-    for (const TimedLine& line : summary.transcript) {
-        out << "<tr><td class=\"time\">" << clock_text(line.seconds) << "</td><td><pre>"
-            << html_escaped(line.text) << "</pre></td></tr>\n";
+// A transcript line as the window shows it: escaped, its own line breaks kept, the blank
+// lines around it dropped. Plain blocks, not a table's rows: the PDF's layout of a long
+// session's table cost seconds.
+std::string lines_kept(const std::string& text) {
+    const auto first = text.find_first_not_of('\n');
+    if (first == std::string::npos) {
+        return {};
     }
-    out << "</table>\n";
+    const std::string escaped =
+        html_escaped(text.substr(first, text.find_last_not_of('\n') - first + 1));
+    std::string out;
+    for (const char c : escaped) {
+        out += c == '\n' ? std::string("<br>") : std::string(1, c);
+    }
+    return out;
+}
+
+void transcript_section(std::ostringstream& out, const DebriefSummary& summary) {
+    out << "<h2>Transcript</h2>\n";
+    for (const TimedLine& line : summary.transcript) {
+        out << "<div class=\"line\"><span class=\"time\">" << clock_text(line.seconds) << "</span> "
+            << lines_kept(line.text) << "</div>\n";
+    }
 }
 
 } // namespace

@@ -73,6 +73,19 @@ TEST(DebriefSummary, EventsOfUnknownKindsOrShapesAreSkipped) {
     }
 }
 
+// A transcript line keeps its own line breaks and drops the blank lines around it.
+TEST(DebriefHtml, TranscriptLinesKeepTheirBreaks) {
+    SessionRecord record = short_session();
+    record.events.push_back(
+        Json::parse(R"({"t":80,"event":"line","text":"\n\nPATIENT: It <hurts>\nhere\n"})"));
+    record.events.push_back(Json::parse(R"({"t":80,"event":"line","text":"\n"})"));
+    const std::string page = debrief_html(summarise_session(record), "");
+    EXPECT_NE(page.find("<span class=\"time\">1:20</span> PATIENT: It &lt;hurts&gt;<br>here</div>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<span class=\"time\">1:20</span> </div>"), std::string::npos);
+}
+
 TEST(DebriefHtml, ShowsAskedNotAskedAndEscapes) {
     const std::string page = debrief_html(summarise_session(short_session()), "");
     EXPECT_NE(page.find("<title>Debrief - chest &lt;pain&gt;</title>"), std::string::npos);
@@ -80,7 +93,9 @@ TEST(DebriefHtml, ShowsAskedNotAskedAndEscapes) {
     EXPECT_NE(page.find("<td>Allergies (A)</td><td class=\"missed\">not asked</td>"),
               std::string::npos);
     EXPECT_NE(page.find("Wrong for this patient: right-ventricular infarct"), std::string::npos);
-    EXPECT_NE(page.find("PATIENT: I feel faint &amp; dizzy"), std::string::npos);
+    EXPECT_NE(page.find("<div class=\"line\"><span class=\"time\">1:20</span> PATIENT: I feel "
+                        "faint &amp; dizzy</div>"),
+              std::string::npos);
     EXPECT_NE(page.find("The record stops before the scenario was ended."), std::string::npos);
     EXPECT_EQ(page.find("<img"), std::string::npos);
     EXPECT_NE(
