@@ -1,0 +1,109 @@
+#include "record/record_recovery.h"
+
+#include "scenario/value_words.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <system_error>
+
+namespace tarn {
+
+namespace {
+
+// Enough for the last few lines of any record.
+constexpr std::streamoff TAIL_BYTES = 64 * 1024;
+
+bool is_kind(const Json& event, const char* kind) {
+    const Json* found = member(event, "event");
+    return found != nullptr && *found == kind;
+}
+
+// The end of an interrupted session: when its last event happened, as far as the record
+// knows.
+Json interrupted_end(const SessionRecord& record) {
+    const Json& last = record.events.back();
+    const Json* t = member(last, "t");
+    const double seconds = t != nullptr && t->is_number() ? t->get<double>() : 0.0;
+    Json end{{"t", seconds},
+             {"event", "end"},
+             {"seconds", static_cast<std::int64_t>(std::max(0.0, std::floor(seconds)))},
+             {"reason", "interrupted"}};
+    if (const Json* wall = member(last, "wall"); wall != nullptr && wall->is_string()) {
+        end["wall"] = *wall;
+    }
+    return end;
+}
+
+bool is_record_name(const std::filesystem::path& file) {
+    return file.extension() == RECORD_EXTENSION && !file.filename().string().starts_with(".");
+}
+
+} // namespace
+
+bool record_has_end(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) {
+        return false;
+    }
+    const std::streamoff size = in.tellg();
+    const std::streamoff from = std::max<std::streamoff>(0, size - TAIL_BYTES);
+    in.seekg(from);
+    std::string tail(static_cast<std::size_t>(size - from), '\0');
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    std::size_t end = tail.size();
+    while (end > 0) {
+        const std::size_t begin = tail.rfind('\n', end - 1);
+        const std::size_t first = begin == std::string::npos ? 0 : begin + 1;
+        if (first == 0 && from > 0) {
+            return false; // a line longer than the tail: no end that a reader would find
+        }
+        const Json event = Json::parse(tail.substr(first, end - first), nullptr, false);
+        if (event.is_object()) {
+            return is_kind(event, "end");
+        }
+        if (begin == std::string::npos) {
+            break;
+        }
+        end = begin;
+    }
+    return false;
+}
+
+std::vector<RecoveredRecord> finish_interrupted_records(const std::filesystem::path& folder) {
+    std::vector<RecoveredRecord> finished;
+    std::error_code error;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::error_code kind_error;
+        if (entry.is_regular_file(kind_error) && !entry.is_symlink(kind_error) &&
+            is_record_name(entry.path())) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        if (record_has_end(file)) {
+            continue;
+        }
+        auto writer = SessionRecordWriter::reopen(file);
+        if (!writer) {
+            continue; // a running program's, or not ours to change
+        }
+        // Read again now that it is held: another program may have finished it meanwhile.
+        auto record = read_session_record(file);
+        if (!record || record->events.empty() || !is_kind(record->events.front(), "start") ||
+            is_kind(record->events.back(), "end")) {
+            continue;
+        }
+        const Json end = interrupted_end(*record);
+        if (!writer->append(end)) {
+            continue;
+        }
+        record->events.push_back(end);
+        finished.push_back({file, std::move(*record)});
+    }
+    return finished;
+}
+
+} // namespace tarn

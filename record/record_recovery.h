@@ -1,0 +1,24 @@
+#pragma once
+
+#include "record/session_record.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tarn {
+
+struct RecoveredRecord {
+    std::filesystem::path file;
+    SessionRecord record; // as read back, with its new end
+};
+
+// True when the last event that can be read in `file` is an end.
+bool record_has_end(const std::filesystem::path& file);
+
+// The records in `folder` that a crash or a kill left without an end, and that no running
+// program is writing: each gets an end event (reason "interrupted") at the time of its last
+// event. A file whose first event is no start is not a record and is left alone.
+std::vector<RecoveredRecord> finish_interrupted_records(const std::filesystem::path& folder);
+
+} // namespace tarn
