@@ -38,6 +38,14 @@ int main(int argc, char* argv[]) {
     if (auto exit = tarn::informational_option(arguments_of(argc, argv))) {
         return finish(*exit);
     }
+    if (auto debrief = tarn::debrief_option(arguments_of(argc, argv))) {
+        if (const auto* exit = std::get_if<tarn::CommandLineExit>(&*debrief)) {
+            return finish(*exit);
+        }
+        tarn::use_offscreen_without_display();
+        QGuiApplication application(argc, argv);
+        return finish(tarn::run_debrief(std::get<tarn::DebriefRequest>(*debrief)));
+    }
     QApplication application(argc, argv);
     if (auto exit = tarn::unknown_arguments(arguments_of(argc, argv))) {
         return finish(*exit);

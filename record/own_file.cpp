@@ -14,7 +14,8 @@ constexpr std::size_t SUFFIX_ROOM = 4;
 } // namespace
 
 std::string fitting_stem(const std::string& stem, const std::string& extension) {
-    const std::size_t room = FILE_NAME_LIMIT - SUFFIX_ROOM - std::min(extension.size(), FILE_NAME_LIMIT - SUFFIX_ROOM);
+    const std::size_t room =
+        FILE_NAME_LIMIT - SUFFIX_ROOM - std::min(extension.size(), FILE_NAME_LIMIT - SUFFIX_ROOM);
     if (stem.size() <= room) {
         return stem;
     }

@@ -38,7 +38,8 @@ public:
     bool sync();
 
 private:
-    OwnFile(std::filesystem::path file, std::intptr_t handle) : file_(std::move(file)), handle_(handle) {}
+    OwnFile(std::filesystem::path file, std::intptr_t handle)
+        : file_(std::move(file)), handle_(handle) {}
 
     std::filesystem::path file_;
     std::intptr_t handle_;

@@ -1,5 +1,4 @@
 #include "record/own_file.h"
-
 #include "scenario/catalogue.h"
 
 #include <cerrno>
@@ -101,8 +100,8 @@ std::unique_ptr<OwnFile> OwnFile::create_new(const std::filesystem::path& folder
     const std::string fitting = fitting_stem(stem, extension);
     for (int n = 1; n <= MAX_NUMBER; ++n) {
         const std::filesystem::path file = numbered_name(folder, fitting, extension, n);
-        const int fd = ::open(file.c_str(),
-                              O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd = ::open(
+            file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0) {
             if (errno == EEXIST) {
                 continue;

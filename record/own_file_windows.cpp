@@ -1,7 +1,5 @@
 #include "record/own_file.h"
-
 #include "scenario/catalogue.h"
-
 #include "support/windows_api.h"
 
 #include <algorithm>
@@ -54,7 +52,8 @@ bool holds_exactly(const std::filesystem::path& file, std::size_t size) {
 }
 
 // Writing and reading its size; others may read it but never write to it meanwhile.
-constexpr DWORD OWN_ACCESS = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+constexpr DWORD OWN_ACCESS =
+    FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 
 } // namespace
 
@@ -118,7 +117,8 @@ bool OwnFile::append(std::string_view bytes) {
     }
     const std::optional<LONGLONG> before = file_size(handle);
     LARGE_INTEGER end{};
-    if (!before || bytes.size() > MAXDWORD || !SetFilePointerEx(handle, LARGE_INTEGER{}, nullptr, FILE_END)) {
+    if (!before || bytes.size() > MAXDWORD ||
+        !SetFilePointerEx(handle, LARGE_INTEGER{}, nullptr, FILE_END)) {
         return false;
     }
     DWORD written = 0;

@@ -119,18 +119,19 @@ SessionRecordWriter::SessionRecordWriter(std::unique_ptr<OwnFile> file)
 
 SessionRecordWriter::~SessionRecordWriter() = default;
 
-std::unique_ptr<SessionRecordWriter> SessionRecordWriter::create(const std::filesystem::path& folder,
-                                                                 const std::string& name) {
+std::unique_ptr<SessionRecordWriter>
+SessionRecordWriter::create(const std::filesystem::path& folder, const std::string& name) {
     const std::filesystem::path plain = utf8_to_path(name);
-    auto file = OwnFile::create_new(folder, path_to_utf8(plain.stem()),
-                                    path_to_utf8(plain.extension()));
+    auto file =
+        OwnFile::create_new(folder, path_to_utf8(plain.stem()), path_to_utf8(plain.extension()));
     if (!file) {
         return nullptr;
     }
     return std::unique_ptr<SessionRecordWriter>(new SessionRecordWriter(std::move(file)));
 }
 
-std::unique_ptr<SessionRecordWriter> SessionRecordWriter::reopen(const std::filesystem::path& file) {
+std::unique_ptr<SessionRecordWriter>
+SessionRecordWriter::reopen(const std::filesystem::path& file) {
     auto own = OwnFile::open_unheld(file);
     if (!own) {
         return nullptr;

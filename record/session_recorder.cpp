@@ -110,10 +110,9 @@ std::optional<std::string> SessionRecorder::line(const std::string& text,
     return write({{"t", last_seconds_}, {"event", "line"}, {"text", std::move(shown)}}, wall);
 }
 
-std::optional<std::string> SessionRecorder::end_open_session(const std::string& reason,
-                                                             std::optional<double> seconds,
-                                                             std::optional<std::int64_t> whole_seconds,
-                                                             std::time_t wall) {
+std::optional<std::string>
+SessionRecorder::end_open_session(const std::string& reason, std::optional<double> seconds,
+                                  std::optional<std::int64_t> whole_seconds, std::time_t wall) {
     if (!open_ || finished_) {
         return std::nullopt;
     }

@@ -19,8 +19,9 @@ public:
         std::error_code ignored;
         std::filesystem::create_directories(folder_, ignored);
         const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
-        mounted_ = ::mount("tarnsim-test", folder_.c_str(), "tmpfs",
-                           read_only ? static_cast<unsigned long>(MS_RDONLY) : 0UL, options.c_str()) == 0;
+        mounted_ =
+            ::mount("tarnsim-test", folder_.c_str(), "tmpfs",
+                    read_only ? static_cast<unsigned long>(MS_RDONLY) : 0UL, options.c_str()) == 0;
     }
     ~SmallTmpfs() {
         if (mounted_) {

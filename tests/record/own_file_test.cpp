@@ -151,8 +151,8 @@ TEST(OwnFile, AFullDiskLeavesWholeLinesAndNoPartOfAFile) {
     EXPECT_EQ(record->unreadable_lines, 0U);
     EXPECT_EQ(record->events.size(), static_cast<std::size_t>(1 + lines - failed));
 
-    const Placed page = place_whole_file(disk / "page.html", std::string(200000, 'p'),
-                                         Placement::NextFree);
+    const Placed page =
+        place_whole_file(disk / "page.html", std::string(200000, 'p'), Placement::NextFree);
     EXPECT_TRUE(page.file.empty());
     EXPECT_NE(page.error.find("page.html"), std::string::npos) << page.error;
     EXPECT_EQ(names_in(disk.path()), (std::set<std::string>{"filler", "s.jsonl"}));

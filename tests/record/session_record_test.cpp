@@ -18,7 +18,8 @@ TEST(SessionRecord, LinesReadBackInOrder) {
     auto writer = SessionRecordWriter::create(folder.path(), "session.jsonl");
     ASSERT_TRUE(writer);
     ASSERT_TRUE(writer->append({{"kind", "start"}, {"t", 0}}));
-    ASSERT_TRUE(writer->append({{"kind", "heard"}, {"t", 12.5}, {"text", "any allergies \"?\"\n"}}));
+    ASSERT_TRUE(
+        writer->append({{"kind", "heard"}, {"t", 12.5}, {"text", "any allergies \"?\"\n"}}));
 
     EXPECT_EQ(writer->file(), folder.path() / "session.jsonl");
     EXPECT_EQ(file_text(writer->file()),
