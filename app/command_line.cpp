@@ -59,14 +59,28 @@ debrief_option(const std::vector<std::string>& arguments) {
     return request;
 }
 
-CommandLineExit run_debrief(const DebriefRequest& request) {
+CommandLineExit run_debrief(const DebriefRequest& request, const std::function<void()>& make_gui) {
+    const auto failed = [](const std::string& problem) {
+        return CommandLineExit{.status = 1, .out = {}, .err = "tarnsim: " + problem + "\n"};
+    };
+    const auto record = read_session_record(request.record);
+    if (!record) {
+        return failed("cannot read the session record " + path_to_utf8(request.record));
+    }
+    if (record->events.empty()) {
+        return failed("no events in the session record " + path_to_utf8(request.record));
+    }
+    if (make_gui) {
+        make_gui();
+    }
     const bool beside = request.html.empty();
     const auto html =
         beside ? std::filesystem::path(request.record).replace_extension(".html") : request.html;
     const DebriefWritten written =
-        write_debrief(request.record, html, beside ? Placement::NextFree : Placement::Replace);
+        write_debrief(*record, html, beside ? Placement::NextFree : Placement::Replace,
+                      debrief_notes(*record, request.record, true));
     if (const auto* problem = std::get_if<std::string>(&written)) {
-        return {.status = 1, .out = {}, .err = "tarnsim: " + *problem + "\n"};
+        return failed(*problem);
     }
     const auto& files = std::get<DebriefFiles>(written);
     return {.status = 0,

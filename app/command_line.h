@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -37,8 +38,10 @@ std::optional<std::variant<DebriefRequest, CommandLineExit>>
 debrief_option(const std::vector<std::string>& arguments);
 
 // Writes the debrief that `request` asks for, without a window: status 0 and the files on
-// standard output, or 1 and one line on standard error. Needs a QGuiApplication.
-CommandLineExit run_debrief(const DebriefRequest& request);
+// standard output, or 1 and one line on standard error. `make_gui` is called once the
+// record has been read, before the page is laid out: a QGuiApplication must exist then.
+CommandLineExit run_debrief(const DebriefRequest& request,
+                            const std::function<void()>& make_gui = {});
 
 // Where no display is reachable, Qt's offscreen platform lays out the PDF. Before the
 // QGuiApplication.

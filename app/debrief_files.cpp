@@ -252,16 +252,4 @@ DebriefWritten write_debrief(const SessionRecord& record, const std::filesystem:
     return DebriefFiles{page_placed.file, pdf_placed.file};
 }
 
-DebriefWritten write_debrief(const std::filesystem::path& record, const std::filesystem::path& html,
-                             Placement placement) {
-    const auto read = read_session_record(record);
-    if (!read) {
-        return "cannot read the session record " + path_to_utf8(record);
-    }
-    if (read->events.empty()) {
-        return "no events in the session record " + path_to_utf8(record);
-    }
-    return write_debrief(*read, html, placement, debrief_notes(*read, record, true));
-}
-
 } // namespace tarn

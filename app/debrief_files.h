@@ -37,8 +37,4 @@ std::vector<std::string> debrief_notes(const SessionRecord& record,
 DebriefWritten write_debrief(const SessionRecord& record, const std::filesystem::path& html,
                              Placement placement, const std::vector<std::string>& notes);
 
-// Reads the record file `record` and writes its debrief as above.
-DebriefWritten write_debrief(const std::filesystem::path& record, const std::filesystem::path& html,
-                             Placement placement);
-
 } // namespace tarn

@@ -51,21 +51,18 @@ bool record_has_end(const std::filesystem::path& file) {
     in.seekg(from);
     std::string tail(static_cast<std::size_t>(size - from), '\0');
     in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-    std::size_t end = tail.size();
-    while (end > 0) {
-        const std::size_t begin = tail.rfind('\n', end - 1);
-        const std::size_t first = begin == std::string::npos ? 0 : begin + 1;
-        if (first == 0 && from > 0) {
-            return false; // a line longer than the tail: no end that a reader would find
+    // End's own lines follow its end event: any end among the last lines counts.
+    std::size_t begin = from > 0 ? tail.find('\n') : 0; // the first line may be cut
+    while (begin != std::string::npos && begin < tail.size()) {
+        const std::size_t end = tail.find('\n', begin + 1);
+        const std::size_t first = tail[begin] == '\n' ? begin + 1 : begin;
+        const auto line =
+            tail.substr(first, end == std::string::npos ? std::string::npos : end - first);
+        if (line.find("\"end\"") != std::string::npos &&
+            is_kind(Json::parse(line, nullptr, false), "end")) {
+            return true;
         }
-        const Json event = Json::parse(tail.substr(first, end - first), nullptr, false);
-        if (event.is_object()) {
-            return is_kind(event, "end");
-        }
-        if (begin == std::string::npos) {
-            break;
-        }
-        end = begin;
+        begin = end;
     }
     return false;
 }
@@ -93,7 +90,8 @@ std::vector<RecoveredRecord> finish_interrupted_records(const std::filesystem::p
         // Read again now that it is held: another program may have finished it meanwhile.
         auto record = read_session_record(file);
         if (!record || record->events.empty() || !is_kind(record->events.front(), "start") ||
-            is_kind(record->events.back(), "end")) {
+            std::any_of(record->events.begin(), record->events.end(),
+                        [](const Json& event) { return is_kind(event, "end"); })) {
             continue;
         }
         const Json end = interrupted_end(*record);

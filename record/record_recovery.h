@@ -13,7 +13,7 @@ struct RecoveredRecord {
     SessionRecord record; // as read back, with its new end
 };
 
-// True when the last event that can be read in `file` is an end.
+// True when an end event is among the last lines of `file`.
 bool record_has_end(const std::filesystem::path& file);
 
 // The records in `folder` that a crash or a kill left without an end, and that no running

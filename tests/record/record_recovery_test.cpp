@@ -1,0 +1,88 @@
+// Records that a crash left without an end are finished at the next start; every other
+// file in the sessions folder is left as it is.
+#include "common/temp_folder.h"
+#include "record/record_recovery.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace tarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string file_text(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+constexpr char START[] = R"({"t":0,"event":"start","scenario":"x"})"
+                         "\n";
+
+TEST(RecordRecovery, OnlyRecordsWithoutAnEndAreFinished) {
+    test::TempFolder folder;
+    const struct {
+        const char* name;
+        std::string text;
+        bool finished;
+    } cases[] = {
+        {"ended.jsonl",
+         START + std::string(R"({"t":5,"event":"end","seconds":5})"
+                             "\n"
+                             R"({"t":5,"event":"line","text":"== END =="})"
+                             "\n"),
+         false},
+        {"cut.jsonl",
+         START + std::string(R"({"t":7.5,"event":"line","text":"a"})"
+                             "\n{\"t\":8,\"ev"),
+         true},
+        {"no-start.jsonl",
+         R"({"t":0,"event":"line"})"
+         "\n",
+         false},
+        {"empty.jsonl", "", false},
+        {"notes.txt", START, false},
+        {".hidden.jsonl", START, false},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(folder / c.name, std::ios::binary) << c.text;
+    }
+    auto held = SessionRecordWriter::create(folder.path(), "held.jsonl"); // a running program's
+    ASSERT_TRUE(held && held->append(Json::parse(START)));
+
+    const auto finished = finish_interrupted_records(folder.path());
+    ASSERT_EQ(finished.size(), 1U);
+    EXPECT_EQ(finished[0].file, folder / "cut.jsonl");
+    const Json& end = finished[0].record.events.back();
+    EXPECT_EQ(end, Json::parse(R"({"t":7.5,"event":"end","seconds":7,"reason":"interrupted"})"));
+    EXPECT_EQ(finished[0].record.unreadable_lines, 1U);
+    for (const auto& c : cases) {
+        if (!c.finished) {
+            EXPECT_EQ(file_text(folder / c.name), c.text) << c.name;
+        }
+    }
+    EXPECT_TRUE(record_has_end(folder / "cut.jsonl"));
+    EXPECT_EQ(read_session_record(folder / "cut.jsonl")->events.size(), 3U);
+    EXPECT_FALSE(record_has_end(folder / "held.jsonl"));
+    EXPECT_TRUE(finish_interrupted_records(folder.path()).empty());
+}
+
+// A long session: the end is found among the last lines without reading the whole file.
+TEST(RecordRecovery, AnEndBehindALongRecordIsFound) {
+    test::TempFolder folder;
+    std::string text = START;
+    for (int i = 0; i < 5000; ++i) {
+        text += R"({"t":1,"event":"line","text":"a line of the session's transcript"})"
+                "\n";
+    }
+    std::ofstream(folder / "long.jsonl", std::ios::binary)
+        << text << R"({"t":9,"event":"end","seconds":9})"
+        << "\n"
+        << R"({"t":9,"event":"line","text":"end"})"
+        << "\n";
+    EXPECT_TRUE(record_has_end(folder / "long.jsonl"));
+    EXPECT_TRUE(finish_interrupted_records(folder.path()).empty());
+}
+
+} // namespace
+} // namespace tarn
