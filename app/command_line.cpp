@@ -11,7 +11,8 @@ namespace tarn {
 namespace {
 
 std::string help_text() {
-    return std::string("Usage: tarnsim [--help | --version | --debrief RECORD [OUT.html]]\n\n") +
+    return std::string("Usage: tarnsim [--help | --version]\n"
+                       "       tarnsim --debrief RECORD [OUT.html]\n\n") +
            APP_TITLE + " - " + APP_FULL_NAME +
            ",\na training simulator for prehospital emergency care.\n"
            "Without options it shows the licence agreement, then the main window.\n\n"
