@@ -1,8 +1,10 @@
 #include "record/record_recovery.h"
 
+#include "scenario/catalogue.h"
 #include "scenario/value_words.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <system_error>
@@ -33,6 +35,16 @@ Json interrupted_end(const SessionRecord& record) {
         end["wall"] = *wall;
     }
     return end;
+}
+
+// A temporary file that a crash left while a debrief was being written. One that another
+// running program is writing now is younger.
+bool is_stale_part(const std::filesystem::directory_entry& entry) {
+    const std::string name = path_to_utf8(entry.path().filename());
+    std::error_code error;
+    const auto written = entry.last_write_time(error);
+    return !error && name.starts_with(".") && name.ends_with(".part") &&
+           std::filesystem::file_time_type::clock::now() - written > std::chrono::hours(1);
 }
 
 bool is_record_name(const std::filesystem::path& file) {
@@ -73,9 +85,13 @@ std::vector<RecoveredRecord> finish_interrupted_records(const std::filesystem::p
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         std::error_code kind_error;
-        if (entry.is_regular_file(kind_error) && !entry.is_symlink(kind_error) &&
-            is_record_name(entry.path())) {
+        if (!entry.is_regular_file(kind_error) || entry.is_symlink(kind_error)) {
+            continue;
+        }
+        if (is_record_name(entry.path())) {
             files.push_back(entry.path());
+        } else if (is_stale_part(entry)) {
+            std::filesystem::remove(entry.path(), kind_error);
         }
     }
     std::sort(files.begin(), files.end());

@@ -3,6 +3,7 @@
 #include "common/temp_folder.h"
 #include "record/record_recovery.h"
 
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -47,6 +48,10 @@ TEST(RecordRecovery, OnlyRecordsWithoutAnEndAreFinished) {
     for (const auto& c : cases) {
         std::ofstream(folder / c.name, std::ios::binary) << c.text;
     }
+    std::ofstream(folder / ".page-1.part") << "left by a crash";
+    std::ofstream(folder / ".page-2.part") << "being written";
+    fs::last_write_time(folder / ".page-1.part",
+                        fs::file_time_type::clock::now() - std::chrono::hours(2));
     auto held = SessionRecordWriter::create(folder.path(), "held.jsonl"); // a running program's
     ASSERT_TRUE(held && held->append(Json::parse(START)));
 
@@ -61,6 +66,8 @@ TEST(RecordRecovery, OnlyRecordsWithoutAnEndAreFinished) {
             EXPECT_EQ(file_text(folder / c.name), c.text) << c.name;
         }
     }
+    EXPECT_FALSE(fs::exists(folder / ".page-1.part"));
+    EXPECT_TRUE(fs::exists(folder / ".page-2.part"));
     EXPECT_TRUE(record_has_end(folder / "cut.jsonl"));
     EXPECT_EQ(read_session_record(folder / "cut.jsonl")->events.size(), 3U);
     EXPECT_FALSE(record_has_end(folder / "held.jsonl"));
