@@ -13,8 +13,9 @@ namespace tarn {
 
 namespace {
 
-// Enough for the last few lines of any record.
-constexpr std::streamoff TAIL_BYTES = 64 * 1024;
+// The last few lines of a record: a quick look that spares reading every finished record
+// at each start. A record whose end lies further back is read whole, and found finished.
+constexpr std::streamoff TAIL_BYTES = 8 * 1024;
 
 bool is_kind(const Json& event, const char* kind) {
     const Json* found = member(event, "event");

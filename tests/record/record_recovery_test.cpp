@@ -7,6 +7,12 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace tarn {
 namespace {
 
@@ -90,6 +96,46 @@ TEST(RecordRecovery, AnEndBehindALongRecordIsFound) {
     EXPECT_TRUE(record_has_end(folder / "long.jsonl"));
     EXPECT_TRUE(finish_interrupted_records(folder.path()).empty());
 }
+
+#ifndef _WIN32
+
+// kill -9 while a session is recorded: every line written is in the file, and the next
+// start finds the record no longer held and finishes it.
+TEST(RecordRecovery, AKilledWriterLosesNothingAndItsRecordIsFinishedNext) {
+    test::TempFolder folder;
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto writer = SessionRecordWriter::create(folder.path(), "killed.jsonl");
+        writer->append(Json::parse(START));
+        for (int i = 1; i <= 300; ++i) {
+            writer->append({{"t", i}, {"event", "line"}, {"text", "line " + std::to_string(i)}});
+        }
+        (void)!write(ready[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    EXPECT_TRUE(finish_interrupted_records(folder.path()).empty()); // still held
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    close(ready[0]);
+    close(ready[1]);
+
+    const auto finished = finish_interrupted_records(folder.path());
+    ASSERT_EQ(finished.size(), 1U);
+    const auto& events = finished[0].record.events;
+    ASSERT_EQ(events.size(), 302U);
+    EXPECT_EQ(events[300]["text"], "line 300");
+    EXPECT_EQ(events[301]["reason"], "interrupted");
+    EXPECT_EQ(events[301]["t"], 300);
+}
+
+#endif
 
 } // namespace
 } // namespace tarn
