@@ -7,7 +7,10 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
+
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -35,6 +38,8 @@ void BM_RecordLine(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordLine);
 
+#ifndef _WIN32
+
 // The floor the record replaced: every line pushed to the disk before the next.
 void BM_RecordLineSyncedEach(benchmark::State& state) {
     const auto folder = bench_folder();
@@ -50,6 +55,8 @@ void BM_RecordLineSyncedEach(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_RecordLineSyncedEach);
+
+#endif
 
 } // namespace
 

@@ -24,14 +24,6 @@ std::string file_text(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::set<std::string> names_in(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 TEST(OwnFile, ATakenNameGetsTheNextFreeOne) {
     test::TempFolder folder;
     std::ofstream(folder / "s.jsonl") << "someone else's\n";
@@ -44,6 +36,14 @@ TEST(OwnFile, ATakenNameGetsTheNextFreeOne) {
 }
 
 #ifndef _WIN32
+
+std::set<std::string> names_in(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
 
 // A link planted at the next record's or debrief's name is never followed: its target
 // stays as it was, and the file goes under the next free name.
