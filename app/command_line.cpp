@@ -1,19 +1,28 @@
 #include "app/command_line.h"
 
 #include "app/app_constants.h"
+#include "app/debrief_files.h"
+#include "scenario/catalogue.h"
+
+#include <QtGlobal>
 
 namespace tarn {
 
 namespace {
 
 std::string help_text() {
-    return std::string("Usage: tarnsim [--help | --version]\n\n") + APP_TITLE + " - " +
-           APP_FULL_NAME +
+    return std::string("Usage: tarnsim [--help | --version]\n"
+                       "       tarnsim --debrief RECORD [OUT.html]\n\n") +
+           APP_TITLE + " - " + APP_FULL_NAME +
            ",\na training simulator for prehospital emergency care.\n"
            "Without options it shows the licence agreement, then the main window.\n\n"
            "Options:\n"
            "  -h, --help     show this help and exit\n"
-           "  -v, --version  show the version and exit\n\n"
+           "  -v, --version  show the version and exit\n"
+           "  --debrief RECORD [OUT.html]\n"
+           "                 write the debrief of a session record (a .jsonl file of the\n"
+           "                 sessions folder) and its PDF, without a window: to OUT.html and\n"
+           "                 OUT.pdf, replacing them, or beside the record under a free name\n\n"
            "Qt's own options, such as -platform and -style, are accepted as well.\n";
 }
 
@@ -30,6 +39,63 @@ std::optional<CommandLineExit> informational_option(const std::vector<std::strin
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::variant<DebriefRequest, CommandLineExit>>
+debrief_option(const std::vector<std::string>& arguments) {
+    if (arguments.empty() || arguments.front() != "--debrief") {
+        return std::nullopt;
+    }
+    if (arguments.size() < 2 || arguments.size() > 3) {
+        return CommandLineExit{.status = 2,
+                               .out = {},
+                               .err = "tarnsim: --debrief needs a session record and at most "
+                                      "one page to write\nTry 'tarnsim --help' for more "
+                                      "information.\n"};
+    }
+    DebriefRequest request{utf8_to_path(arguments[1]), {}};
+    if (arguments.size() == 3) {
+        request.html = utf8_to_path(arguments[2]);
+    }
+    return request;
+}
+
+CommandLineExit run_debrief(const DebriefRequest& request, const std::function<void()>& make_gui) {
+    const auto failed = [](const std::string& problem) {
+        return CommandLineExit{.status = 1, .out = {}, .err = "tarnsim: " + problem + "\n"};
+    };
+    const auto record = read_session_record(request.record);
+    if (!record) {
+        return failed("cannot read the session record " + path_to_utf8(request.record));
+    }
+    if (record->events.empty()) {
+        return failed("no events in the session record " + path_to_utf8(request.record));
+    }
+    if (make_gui) {
+        make_gui();
+    }
+    const bool beside = request.html.empty();
+    const auto html =
+        beside ? std::filesystem::path(request.record).replace_extension(".html") : request.html;
+    const DebriefWritten written =
+        write_debrief(*record, html, beside ? Placement::NextFree : Placement::Replace,
+                      debrief_notes(*record, request.record, true));
+    if (const auto* problem = std::get_if<std::string>(&written)) {
+        return failed(*problem);
+    }
+    const auto& files = std::get<DebriefFiles>(written);
+    return {.status = 0,
+            .out = path_to_utf8(files.html) + "\n" + path_to_utf8(files.pdf) + "\n",
+            .err = {}};
+}
+
+void use_offscreen_without_display() {
+#ifndef _WIN32
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+#endif
 }
 
 std::optional<CommandLineExit> unknown_arguments(const std::vector<std::string>& arguments) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace tarn {
@@ -21,5 +24,27 @@ std::optional<CommandLineExit> informational_option(const std::vector<std::strin
 // Whatever is left after the toolkit took its own options (-platform, -style, ...) is a
 // mistake; with nothing left the program starts as usual.
 std::optional<CommandLineExit> unknown_arguments(const std::vector<std::string>& arguments);
+
+// `--debrief RECORD [OUT.html]`: the session record to write a debrief of, and where
+// (empty: beside the record, under a name not yet taken).
+struct DebriefRequest {
+    std::filesystem::path record;
+    std::filesystem::path html;
+};
+
+// A debrief asked for by `arguments` (first among them), or the exit for a malformed
+// request; nothing when they ask for none.
+std::optional<std::variant<DebriefRequest, CommandLineExit>>
+debrief_option(const std::vector<std::string>& arguments);
+
+// Writes the debrief that `request` asks for, without a window: status 0 and the files on
+// standard output, or 1 and one line on standard error. `make_gui` is called once the
+// record has been read, before the page is laid out: a QGuiApplication must exist then.
+CommandLineExit run_debrief(const DebriefRequest& request,
+                            const std::function<void()>& make_gui = {});
+
+// Where no display is reachable, Qt's offscreen platform lays out the PDF. Before the
+// QGuiApplication.
+void use_offscreen_without_display();
 
 } // namespace tarn

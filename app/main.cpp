@@ -38,6 +38,18 @@ int main(int argc, char* argv[]) {
     if (auto exit = tarn::informational_option(arguments_of(argc, argv))) {
         return finish(*exit);
     }
+    if (auto debrief = tarn::debrief_option(arguments_of(argc, argv))) {
+        if (const auto* exit = std::get_if<tarn::CommandLineExit>(&*debrief)) {
+            return finish(*exit);
+        }
+        // The one line of the outcome, without the toolkit's own notices around it.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        std::unique_ptr<QGuiApplication> gui;
+        return finish(tarn::run_debrief(std::get<tarn::DebriefRequest>(*debrief), [&] {
+            tarn::use_offscreen_without_display();
+            gui = std::make_unique<QGuiApplication>(argc, argv);
+        }));
+    }
     QApplication application(argc, argv);
     if (auto exit = tarn::unknown_arguments(arguments_of(argc, argv))) {
         return finish(*exit);

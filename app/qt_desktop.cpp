@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -20,6 +21,21 @@ std::filesystem::path QtDesktop::choose_save_file(const std::string& title,
     const QString file = QFileDialog::getSaveFileName(parent_, QString::fromStdString(title),
                                                       suggested, QString::fromStdString(filter));
     return file.isEmpty() ? std::filesystem::path() : utf8_to_path(file.toStdString());
+}
+
+std::filesystem::path QtDesktop::choose_open_file(const std::string& title,
+                                                  const std::filesystem::path& suggested,
+                                                  const std::string& filter) {
+    const QString file = QFileDialog::getOpenFileName(
+        parent_, QString::fromStdString(title), QString::fromStdString(path_to_utf8(suggested)),
+        QString::fromStdString(filter));
+    return file.isEmpty() ? std::filesystem::path() : utf8_to_path(file.toStdString());
+}
+
+bool QtDesktop::confirm(const std::string& title, const std::string& question) {
+    return QMessageBox::question(
+               parent_, QString::fromStdString(title), QString::fromStdString(question),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool QtDesktop::open(const std::filesystem::path& path) {

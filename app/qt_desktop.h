@@ -13,6 +13,10 @@ public:
     std::filesystem::path choose_save_file(const std::string& title,
                                            const std::string& suggested_name,
                                            const std::string& filter) override;
+    std::filesystem::path choose_open_file(const std::string& title,
+                                           const std::filesystem::path& suggested,
+                                           const std::string& filter) override;
+    bool confirm(const std::string& title, const std::string& question) override;
     bool open(const std::filesystem::path& path) override;
 
 private:

@@ -1,13 +1,13 @@
 // The files an instructor takes away from a session: the record, its debrief and the
 // timed transcript, and the folder that keeps them.
 #include "app/debrief_files.h"
+#include "app/debrief_writer.h"
 #include "app/desktop.h"
 #include "app/tarnwick_sim_app.h"
 #include "debrief/debrief_html.h"
 #include "record/session_recorder.h"
 #include "scenario/catalogue.h"
 
-#include <QFile>
 #include <system_error>
 
 namespace tarn {
@@ -18,15 +18,64 @@ std::optional<std::filesystem::path> TarnwickSimApp::session_record_file() const
 
 std::optional<std::string>
 TarnwickSimApp::write_debrief_to(const std::filesystem::path& html) const {
-    const auto record = recorder_->file();
-    if (!record) {
+    const auto kept = recorder_->held();
+    if (!kept) {
         return std::string("no session has been recorded");
     }
-    auto written = write_debrief(*record, html);
+    auto written = write_debrief(*kept->record, html, Placement::Replace,
+                                 debrief_notes(*kept->record, kept->file, kept->whole));
     if (const auto* problem = std::get_if<std::string>(&written)) {
         return *problem;
     }
     return std::nullopt;
+}
+
+namespace {
+
+// The record of the latest session in `folder`: names begin with Start's date and time.
+std::filesystem::path latest_record(const std::filesystem::path& folder) {
+    std::filesystem::path latest;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const auto& file = entry.path();
+        if (file.extension() == RECORD_EXTENSION &&
+            !path_to_utf8(file.filename()).starts_with(".") &&
+            (latest.empty() || file.filename() > latest.filename())) {
+            latest = file;
+        }
+    }
+    return latest.empty() ? folder : latest;
+}
+
+} // namespace
+
+// This run has recorded no session: any record in the sessions folder, the latest first.
+std::optional<KeptRecord> TarnwickSimApp::chosen_record() {
+    const auto file = desktop_->choose_open_file("Choose a Session Record",
+                                                 latest_record(services_.records_folder),
+                                                 "Session records (*.jsonl)");
+    if (file.empty()) {
+        return std::nullopt;
+    }
+    auto read = read_session_record(file);
+    if (!read || read->events.empty()) {
+        show_box(MessageKind::Error, "Error",
+                 "Could not read the session record:\n" + path_to_utf8(file));
+        return std::nullopt;
+    }
+    return KeptRecord{file, std::make_shared<const SessionRecord>(std::move(*read)), true};
+}
+
+// The save dialog asked about the page; the PDF beside it is asked about here.
+bool TarnwickSimApp::may_replace_pdf_beside(const std::filesystem::path& html) {
+    const auto pdf = std::filesystem::path(html).replace_extension(".pdf");
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(pdf, error))) {
+        return true;
+    }
+    return desktop_->confirm("Replace PDF", path_to_utf8(pdf.filename()) +
+                                                " already exists beside the page.\n"
+                                                "Do you want to replace it?");
 }
 
 std::string TarnwickSimApp::timed_transcript() const {
@@ -55,6 +104,14 @@ std::string TarnwickSimApp::suggested_file_name(const std::string& fallback,
     return (record ? path_to_utf8(record->stem()) : fallback) + extension;
 }
 
+namespace {
+
+std::string stem_or(const std::optional<std::filesystem::path>& file, const std::string& fallback) {
+    return file ? path_to_utf8(file->stem()) : fallback;
+}
+
+} // namespace
+
 void TarnwickSimApp::save_transcript() {
     const auto file = desktop_->choose_save_file(
         "Save Transcript", suggested_file_name("transcript", ".txt"), "Text files (*.txt)");
@@ -64,18 +121,31 @@ void TarnwickSimApp::save_transcript() {
     }
 }
 
-// The instructor asked to see the debrief: it opens once written.
+// The instructor asked to see the debrief: of this run's session, or else of a record they
+// choose; it opens once written.
 void TarnwickSimApp::save_debrief() {
-    const auto file = desktop_->choose_save_file(
-        "Save Debrief", suggested_file_name("debrief", ".html"), "Web pages (*.html)");
-    if (file.empty()) {
+    std::optional<KeptRecord> kept = recorder_->held();
+    if (!kept && !(kept = chosen_record())) {
         return;
     }
-    if (auto problem = write_debrief_to(file)) {
-        show_box(MessageKind::Error, "Error", "Could not write the debrief:\n" + *problem);
-    } else if (!desktop_->open(file)) {
-        show_box(MessageKind::Info, "Debrief", "The debrief was saved:\n" + path_to_utf8(file));
+    const auto file = desktop_->choose_save_file(
+        "Save Debrief", stem_or(kept->file, "debrief") + ".html", "Web pages (*.html)");
+    if (file.empty() || !may_replace_pdf_beside(file)) {
+        return;
     }
+    DebriefWriter::Job job;
+    job.record = kept->record;
+    job.html = file;
+    job.placement = Placement::Replace;
+    job.notes = debrief_notes(*kept->record, kept->file, kept->whole);
+    job.done = [this, file](const DebriefWritten& written) {
+        if (const auto* problem = std::get_if<std::string>(&written)) {
+            show_box(MessageKind::Error, "Error", "Could not write the debrief:\n" + *problem);
+        } else if (!desktop_->open(file)) {
+            show_box(MessageKind::Info, "Debrief", "The debrief was saved:\n" + path_to_utf8(file));
+        }
+    };
+    debriefs_->add(std::move(job));
 }
 
 // Every session's record, and the debrief written at its End, are kept here.
@@ -93,14 +163,18 @@ void TarnwickSimApp::open_sessions_folder() {
     }
 }
 
+// The user chose the name, and the save dialog asked before replacing a file there.
 bool TarnwickSimApp::save_transcript_to(const std::filesystem::path& file) const {
-    QFile out(QString::fromStdString(path_to_utf8(file)));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        return false;
+    std::string text = timed_transcript();
+#ifdef _WIN32
+    std::string lines;
+    lines.reserve(text.size() + text.size() / 16);
+    for (const char c : text) {
+        lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
     }
-    const std::string text = timed_transcript();
-    const auto size = static_cast<qint64>(text.size());
-    return out.write(text.data(), size) == size && out.flush();
+    text = std::move(lines);
+#endif
+    return !place_whole_file(file, text, Placement::Replace).file.empty();
 }
 
 } // namespace tarn

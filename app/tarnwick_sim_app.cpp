@@ -1,6 +1,7 @@
 #include "app/tarnwick_sim_app.h"
 
 #include "app/app_constants.h"
+#include "app/debrief_writer.h"
 #include "app/gui_post.h"
 #include "app/instructor_panel.h"
 #include "app/main_window.h"
@@ -55,6 +56,8 @@ TarnwickSimApp::TarnwickSimApp(MainWindow* root, AppServices services)
     root_->resize(1000, 800);
     root_->setMinimumSize(700, 500);
     poster_ = std::make_unique<GuiPoster>();
+    debriefs_ =
+        std::make_unique<DebriefWriter>([this](std::function<void()> fn) { post(std::move(fn)); });
     build_ui();
     if (services_.start_workers) {
         start_workers();
@@ -64,7 +67,9 @@ TarnwickSimApp::TarnwickSimApp(MainWindow* root, AppServices services)
 
 TarnwickSimApp::~TarnwickSimApp() {
     stop_workers();
-    poster_.reset(); // drops calls still posted
+    end_open_session("closed"); // a quit other than by the window
+    debriefs_.reset();          // waits for the debriefs still being written
+    poster_.reset();            // drops calls still posted
     if (wheel_router_ && qApp != nullptr) {
         qApp->removeEventFilter(wheel_router_.get());
     }
@@ -267,6 +272,9 @@ void TarnwickSimApp::load_scenario() {
             request.read = read_scenario_file(request.path);
         }
     }
+    if (request.file_found && request.read.ok()) {
+        end_open_session("replaced");
+    }
     double now = services_.clock->now();
     carry_out(
         locked([&](Session& session) { return op::start(session, std::move(request), now); }));
@@ -288,6 +296,7 @@ void TarnwickSimApp::end() {
 }
 
 void TarnwickSimApp::on_closing() {
+    end_open_session("closed");
     if (services_.usage_logger) {
         auto seconds = whole_seconds(services_.session_start_time, services_.clock->now());
         services_.usage_logger->log_session_end(seconds, services_.agency_name);
@@ -463,29 +472,27 @@ void TarnwickSimApp::carry_out(const Effects& effects) {
 
 void TarnwickSimApp::keep_record(const RecordEvents& facts) {
     if (auto problem = recorder_->take(facts.seconds, facts.events, std::time(nullptr))) {
-        console(*problem);
+        show_file_problem(*problem);
     }
 }
 
 void TarnwickSimApp::record_lines(const std::vector<std::string>& texts) {
-    const std::optional<double> seconds = scenario_seconds();
+    // End's own lines carry End's time, though the clock has stopped.
+    std::optional<double> seconds = scenario_seconds();
+    if (!seconds) {
+        seconds = recorder_->ending_seconds();
+    }
     for (const std::string& text : texts) {
         timed_lines_.emplace_back(seconds, text);
         if (auto problem = recorder_->line(text, seconds, std::time(nullptr))) {
-            console(*problem);
+            show_file_problem(*problem);
         }
     }
 }
 
 void TarnwickSimApp::finish_record() {
-    const auto finished = recorder_->take_finished();
-    if (!finished) {
-        return;
-    }
-    const auto html = std::filesystem::path(*finished).replace_extension(".html");
-    // Beside its record, where the instructor finds every session's files.
-    if (auto problem = write_debrief_to(html)) {
-        console("DEBRIEF ERROR: " + *problem);
+    if (auto finished = recorder_->take_finished()) {
+        write_debrief_beside(*finished);
     }
 }
 

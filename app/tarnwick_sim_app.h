@@ -26,11 +26,13 @@ namespace tarn {
 
 class AudioQueue;
 class Clock;
+class DebriefWriter;
 class GuiPoster;
 class MainWindow;
 class PatientMonitorWindow;
 class SessionRecorder;
 class SpeechBackend;
+struct KeptRecord;
 struct ListenSeams;
 struct Understanding;
 class UsageLogger;
@@ -155,9 +157,16 @@ public:
 
     // The session record being written, or else the last one finished.
     std::optional<std::filesystem::path> session_record_file() const;
-    // Writes the debrief of the current or last session to `html` and a PDF beside it;
-    // an error text when there is no record or a file cannot be written.
+    // Writes the debrief of the current or last session to `html` and a PDF beside it,
+    // replacing both, from the events held in memory; an error text when this run has
+    // recorded no session or a file cannot be written.
     std::optional<std::string> write_debrief_to(const std::filesystem::path& html) const;
+    // Finishes the records in the sessions folder that a crash left without an end, and
+    // writes their debriefs. Start-up calls it once.
+    void finish_interrupted_sessions();
+    // Returns once every debrief begun has been written; its outcome is posted to the GUI
+    // thread.
+    void wait_for_debriefs();
     // Shows the scenario clock: elapsed time since Start, stopped by Pause, cleared by End.
     void update_scenario_clock();
     // The transcript as text, each line behind its time on the scenario clock.
@@ -191,6 +200,14 @@ private:
     void keep_record(const RecordEvents& facts);
     void record_lines(const std::vector<std::string>& texts);
     void finish_record();
+    // Ends a session still under way in its record only ("replaced", "closed"), and
+    // writes its debrief: the transcript and the usage log are left as they are.
+    void end_open_session(const char* reason);
+    void write_debrief_beside(const KeptRecord& kept);
+    // A file that cannot be written: on the console and, once, in the transcript.
+    void show_file_problem(const std::string& problem);
+    std::optional<KeptRecord> chosen_record();
+    bool may_replace_pdf_beside(const std::filesystem::path& html);
     std::optional<double> scenario_seconds() const;
     void console(const std::string& line) const;
     std::string suggested_file_name(const std::string& fallback,
@@ -209,6 +226,7 @@ private:
     mutable std::mutex session_lock_;
     Session session_;
     std::unique_ptr<SessionRecorder> recorder_; // GUI thread only
+    std::unique_ptr<DebriefWriter> debriefs_;
     // Every transcript append with the scenario clock when it was made. GUI thread only.
     std::vector<std::pair<std::optional<double>, std::string>> timed_lines_;
     bool vitals_visible_ = false; // GUI thread only

@@ -85,7 +85,8 @@ void debrief(benchmark::State& state) {
     const fs::path record = record_file(state.range(0));
     const fs::path html = fs::temp_directory_path() / "tarnsim-debrief-bench.html";
     for (auto _ : state) {
-        benchmark::DoNotOptimize(tarn::write_debrief(record, html));
+        const auto read = tarn::read_session_record(record);
+        benchmark::DoNotOptimize(tarn::write_debrief(*read, html, tarn::Placement::Replace, {}));
     }
 }
 

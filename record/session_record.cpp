@@ -1,15 +1,16 @@
 #include "record/session_record.h"
 
+#include "record/own_file.h"
+#include "scenario/catalogue.h"
+
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include <mutex>
+#include <thread>
 
 namespace tarn {
 
@@ -67,52 +68,89 @@ std::string utc_offset_text(std::time_t when) {
     return text.data();
 }
 
-bool push_to_disk(std::FILE* file) {
-    if (std::fflush(file) != 0) {
-        return false;
-    }
-#ifdef _WIN32
-    return _commit(_fileno(file)) == 0;
-#else
-    return ::fsync(::fileno(file)) == 0;
-#endif
-}
-
-bool ends_mid_line(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in || in.tellg() <= 0) {
-        return false;
-    }
-    in.seekg(-1, std::ios::end);
-    char last = '\n';
-    in.get(last);
-    return last != '\n';
-}
-
 } // namespace
 
-SessionRecordWriter::SessionRecordWriter(std::filesystem::path file) : file_(std::move(file)) {}
+struct SessionRecordWriter::Syncer {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool dirty = false;
+    bool stopping = false;
+    std::thread thread;
+
+    explicit Syncer(std::shared_ptr<OwnFile> file) {
+        thread = std::thread([this, file = std::move(file)] { run(*file); });
+    }
+    ~Syncer() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    void written() {
+        {
+            std::lock_guard lock(mutex);
+            dirty = true;
+        }
+        wake.notify_all();
+    }
+    // At most one sync a second, and a last one on stopping.
+    void run(OwnFile& file) {
+        std::unique_lock lock(mutex);
+        while (true) {
+            wake.wait(lock, [this] { return dirty || stopping; });
+            if (dirty) {
+                dirty = false;
+                lock.unlock();
+                file.sync();
+                lock.lock();
+            }
+            if (stopping && !dirty) {
+                return;
+            }
+            wake.wait_for(lock, std::chrono::seconds(1), [this] { return stopping; });
+        }
+    }
+};
+
+SessionRecordWriter::SessionRecordWriter(std::unique_ptr<OwnFile> file)
+    : file_(std::move(file)), syncer_(std::make_unique<Syncer>(file_)) {}
+
+SessionRecordWriter::~SessionRecordWriter() = default;
+
+std::unique_ptr<SessionRecordWriter>
+SessionRecordWriter::create(const std::filesystem::path& folder, const std::string& name) {
+    const std::filesystem::path plain = utf8_to_path(name);
+    auto file =
+        OwnFile::create_new(folder, path_to_utf8(plain.stem()), path_to_utf8(plain.extension()));
+    if (!file) {
+        return nullptr;
+    }
+    return std::unique_ptr<SessionRecordWriter>(new SessionRecordWriter(std::move(file)));
+}
+
+std::unique_ptr<SessionRecordWriter>
+SessionRecordWriter::reopen(const std::filesystem::path& file) {
+    auto own = OwnFile::open_unheld(file);
+    if (!own) {
+        return nullptr;
+    }
+    return std::unique_ptr<SessionRecordWriter>(new SessionRecordWriter(std::move(own)));
+}
+
+const std::filesystem::path& SessionRecordWriter::file() const {
+    return file_->file();
+}
 
 bool SessionRecordWriter::append(const Json& event) {
-    std::string line;
-    if (may_end_mid_line_ && ends_mid_line(file_)) {
-        line += '\n'; // close the line a failed write left, so this one is read
-    }
-    line += event.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string line = event.dump(-1, ' ', false, Json::error_handler_t::replace);
     line += '\n';
-#ifdef _WIN32
-    std::FILE* out = _wfopen(file_.c_str(), L"ab");
-#else
-    std::FILE* out = std::fopen(file_.c_str(), "ab");
-#endif
-    if (out == nullptr) {
-        return false;
+    const bool whole = file_->append(line);
+    if (whole) {
+        syncer_->written();
     }
-    const bool whole = std::fwrite(line.data(), 1, line.size(), out) == line.size();
-    const bool pushed = push_to_disk(out);
-    const bool closed = std::fclose(out) == 0;
-    may_end_mid_line_ = !(whole && pushed && closed);
-    return !may_end_mid_line_;
+    return whole;
 }
 
 std::optional<SessionRecord> read_session_record(const std::filesystem::path& file) {
@@ -150,7 +188,7 @@ std::string record_file_name(const std::string& scenario_name, std::time_t start
                            (c >= '0' && c <= '9') || c == '-' || c == '_';
         name += plain ? c : '_';
     }
-    return name + ".jsonl";
+    return fitting_stem(name, RECORD_EXTENSION) + RECORD_EXTENSION;
 }
 
 std::string wall_clock_text(std::time_t when) {

@@ -15,14 +15,17 @@ std::string file_text(const std::filesystem::path& file) {
 
 TEST(SessionRecord, LinesReadBackInOrder) {
     test::TempFolder folder;
-    SessionRecordWriter writer(folder.path() / "session.jsonl");
-    ASSERT_TRUE(writer.append({{"kind", "start"}, {"t", 0}}));
-    ASSERT_TRUE(writer.append({{"kind", "heard"}, {"t", 12.5}, {"text", "any allergies \"?\"\n"}}));
+    auto writer = SessionRecordWriter::create(folder.path(), "session.jsonl");
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->append({{"kind", "start"}, {"t", 0}}));
+    ASSERT_TRUE(
+        writer->append({{"kind", "heard"}, {"t", 12.5}, {"text", "any allergies \"?\"\n"}}));
 
-    EXPECT_EQ(file_text(writer.file()),
+    EXPECT_EQ(writer->file(), folder.path() / "session.jsonl");
+    EXPECT_EQ(file_text(writer->file()),
               "{\"kind\":\"start\",\"t\":0}\n"
               "{\"kind\":\"heard\",\"t\":12.5,\"text\":\"any allergies \\\"?\\\"\\n\"}\n");
-    const auto record = read_session_record(writer.file());
+    const auto record = read_session_record(writer->file());
     ASSERT_TRUE(record);
     ASSERT_EQ(record->events.size(), 2U);
     EXPECT_EQ(record->events[1]["text"], "any allergies \"?\"\n");
@@ -30,7 +33,7 @@ TEST(SessionRecord, LinesReadBackInOrder) {
 }
 
 // A crash in the middle of a write leaves part of a line: every earlier line is still read,
-// and a session that goes on writing into the same file starts its next line afresh.
+// and a writer that reopens the record to finish it starts its line afresh.
 TEST(SessionRecord, LineCutByACrashLosesOnlyThatLine) {
     test::TempFolder folder;
     const auto file = folder.path() / "session.jsonl";
@@ -43,8 +46,9 @@ TEST(SessionRecord, LineCutByACrashLosesOnlyThatLine) {
     EXPECT_EQ(record->events.size(), 2U);
     EXPECT_EQ(record->unreadable_lines, 1U);
 
-    SessionRecordWriter writer(file);
-    ASSERT_TRUE(writer.append({{"kind", "end"}, {"t", 9}}));
+    auto writer = SessionRecordWriter::reopen(file);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->append({{"kind", "end"}, {"t", 9}}));
     record = read_session_record(file);
     ASSERT_TRUE(record);
     ASSERT_EQ(record->events.size(), 3U);
@@ -54,8 +58,8 @@ TEST(SessionRecord, LineCutByACrashLosesOnlyThatLine) {
 
 TEST(SessionRecord, CannotWriteOrRead) {
     test::TempFolder folder;
-    SessionRecordWriter writer(folder.path() / "missing" / "session.jsonl");
-    EXPECT_FALSE(writer.append({{"kind", "start"}}));
+    EXPECT_FALSE(SessionRecordWriter::create(folder.path() / "missing", "session.jsonl"));
+    EXPECT_FALSE(SessionRecordWriter::reopen(folder.path() / "missing.jsonl"));
     EXPECT_FALSE(read_session_record(folder.path() / "missing" / "session.jsonl"));
     EXPECT_FALSE(read_session_record(folder.path())); // a folder is no record
 }
@@ -81,6 +85,22 @@ TEST(SessionRecord, FileNames) {
     EXPECT_TRUE(
         std::regex_match(wall, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)")))
         << wall;
+}
+
+// A scenario file name of up to 255 bytes: the record's name is cut to fit, with room for
+// "-999" when it is taken, and the record is made.
+TEST(SessionRecord, LongScenarioNamesAreCutToFit) {
+    test::TempFolder folder;
+    for (const std::size_t length : {230U, 250U, 255U}) {
+        const std::string name = record_file_name(std::string(length, 'a'), 1800000000);
+        EXPECT_LE(name.size() + 4, 255U) << length;
+        EXPECT_TRUE(name.ends_with("aaa.jsonl")) << name;
+        for (int copy = 0; copy < 2; ++copy) {
+            auto writer = SessionRecordWriter::create(folder.path(), name);
+            ASSERT_TRUE(writer) << length;
+            EXPECT_TRUE(writer->append({{"event", "start"}}));
+        }
+    }
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 // where to save through the save dialog, a cancelled dialog writes nothing, the debrief
 // opens once written, and "Sessions Folder" shows the folder that keeps the records.
 #include "common/temp_folder.h"
+#include "record/session_record.h"
 #include "rehearsal/qt_app.h"
 #include "tools/rehearse/rehearsal.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -83,6 +85,134 @@ TEST(SessionFilesTest, SessionsFolderButtonOpensTheRecordsFolder) {
     const auto pressed = press_after_session(work.path(), {"press 1 Sessions Folder"});
     EXPECT_EQ(pressed.output, "OPEN \"sessions\"\nECHO \"done\"\n");
     EXPECT_TRUE(fs::is_directory(work.path() / "app" / "sessions"));
+}
+
+std::string file_text(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<fs::path> files_in(const fs::path& folder, const std::string& extension) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == extension) {
+            found.push_back(entry.path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Runs `lines` in a program of its own on the work folder's program folder.
+std::string rehearse(const fs::path& work, const std::vector<std::string>& lines) {
+    RehearsalOptions options;
+    options.resources = TARNSIM_FIXTURES_DIR;
+    options.app_dir = work / "app";
+    std::ostringstream out;
+    {
+        Rehearsal rehearsal(options, out);
+        for (const auto& line : lines) {
+            rehearsal.run_line(line);
+        }
+    }
+    std::string shown;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with("LOG ")) {
+            shown += line + "\n";
+        }
+    }
+    return shown;
+}
+
+// Closing the window mid-session ends the record ("closed") and writes its debrief; after
+// a restart "Debrief" offers the sessions folder's latest record, and writes its debrief
+// where chosen.
+TEST(SessionFilesTest, AfterARestartDebriefChoosesARecord) {
+    test::make_qt_app();
+    const test::TempFolder work("tarnsim-session-files");
+    rehearse(work.path(), {"select talk", "start", "wait 3", "close"});
+    const fs::path sessions = work.path() / "app" / "sessions";
+    const auto records = files_in(sessions, ".jsonl");
+    ASSERT_EQ(records.size(), 1U);
+    EXPECT_NE(file_text(records[0]).find("\"reason\":\"closed\""), std::string::npos);
+    EXPECT_EQ(files_in(sessions, ".html").size(), 1U);
+    EXPECT_EQ(files_in(sessions, ".pdf").size(), 1U);
+
+    const fs::path page = work.path() / "chosen.html";
+    const std::string shown = rehearse(
+        work.path(), {"open-panel", "press 1 Debrief", "choose-record " + records[0].string(),
+                      "save-as " + page.string(), "press 1 Debrief"});
+    const std::string offered = records[0].filename().string();
+    EXPECT_EQ(shown, "PANEL 1\nDIALOG \"Choose a Session Record\" \"" + offered +
+                         "\"\nDIALOG \"Choose a Session Record\" \"" + offered +
+                         "\"\nDIALOG \"Save Debrief\"\nOPEN \"chosen.html\"\n");
+    EXPECT_NE(file_text(page).find("The session was ended by closing the program."),
+              std::string::npos);
+    EXPECT_EQ(file_text(work.path() / "chosen.pdf").substr(0, 5), "%PDF-");
+}
+
+// The save dialog asks about the page; a PDF of the same name beside it is replaced only
+// when the instructor says so, and a "no" writes nothing.
+TEST(SessionFilesTest, APdfBesideThePageIsReplacedOnlyWhenConfirmed) {
+    test::make_qt_app();
+    const test::TempFolder work("tarnsim-session-files");
+    const fs::path page = work.path() / "chosen.html";
+    std::ofstream(work.path() / "chosen.pdf") << "kept";
+    const auto declined =
+        press_after_session(work.path(), {"save-as " + page.string(), "press 1 Debrief"});
+    EXPECT_EQ(declined.output,
+              "DIALOG \"Save Debrief\"\nASK \"Replace PDF\" \"chosen.pdf already "
+              "exists beside the page.\\nDo you want to replace it?\"\nECHO \"done\"\n");
+    EXPECT_EQ(file_text(work.path() / "chosen.pdf"), "kept");
+    EXPECT_FALSE(fs::exists(page));
+
+    const auto confirmed = press_after_session(
+        work.path(), {"save-as " + page.string(), "confirm yes", "press 1 Debrief"});
+    EXPECT_NE(confirmed.output.find("OPEN \"chosen.html\""), std::string::npos) << confirmed.output;
+    EXPECT_EQ(file_text(work.path() / "chosen.pdf").substr(0, 5), "%PDF-");
+}
+
+// Start while a session runs ends it in its record ("replaced") and writes its debrief;
+// the new session has a record of its own.
+TEST(SessionFilesTest, StartTwiceEndsTheFirstRecord) {
+    test::make_qt_app();
+    const test::TempFolder work("tarnsim-session-files");
+    const std::string shown =
+        rehearse(work.path(), {"select talk", "start", "wait 2", "start", "wait 1", "end"});
+    EXPECT_EQ(shown.find("CONSOLE"), std::string::npos) << shown;
+    const fs::path sessions = work.path() / "app" / "sessions";
+    const auto records = files_in(sessions, ".jsonl");
+    ASSERT_EQ(records.size(), 2U);
+    std::string reasons;
+    for (const auto& record : records) {
+        const std::string text = file_text(record);
+        const auto at = text.find("\"reason\":\"");
+        ASSERT_NE(at, std::string::npos) << text;
+        reasons += text.substr(at + 10, text.find('"', at + 10) - at - 10) + " ";
+    }
+    // "name.jsonl" and "name-2.jsonl": the second sorts first.
+    EXPECT_EQ(reasons, "ended replaced ");
+    EXPECT_EQ(files_in(sessions, ".html").size(), 2U);
+}
+
+// `tarnsim --debrief` as the console runs it: a record becomes a page and a PDF, a file that
+// is no record is one error line.
+TEST(SessionFilesTest, DebriefFromARecordFile) {
+    test::make_qt_app();
+    const test::TempFolder work("tarnsim-session-files");
+    rehearse(work.path(), {"select talk", "start", "wait 2", "end"});
+    const auto record = files_in(work.path() / "app" / "sessions", ".jsonl").at(0);
+    const fs::path page = work.path() / "out.html";
+    std::ofstream(work.path() / "empty.jsonl") << "";
+    const std::string shown =
+        rehearse(work.path(), {"debrief-from " + record.string() + " " + page.string(),
+                               "debrief-from " + (work.path() / "empty.jsonl").string()});
+    EXPECT_EQ(shown, "DEBRIEF " + Json(page.string()).dump() +
+                         "\nERROR \"tarnsim: no events in the session record " +
+                         (work.path() / "empty.jsonl").string() + "\"\n");
+    EXPECT_NE(file_text(page).find("DISPATCH: Medic 4"), std::string::npos);
+    EXPECT_EQ(file_text(work.path() / "out.pdf").substr(0, 5), "%PDF-");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tools/rehearse/rehearsal.h"
 
+#include "app/command_line.h"
 #include "app/main_window_ui.h"
 #include "app/paths.h"
 #include "app/patient_monitor_window.h"
@@ -107,6 +108,23 @@ std::filesystem::path Rehearsal::choose_save_file(const std::string& title, cons
     return answer.value_or(std::filesystem::path());
 }
 
+// The suggested record is the latest in the sessions folder: shown by name only.
+std::filesystem::path Rehearsal::choose_open_file(const std::string& title,
+                                                  const std::filesystem::path& suggested,
+                                                  const std::string&) {
+    out_.line("DIALOG", json_text(title) + " " + json_text(path_to_utf8(suggested.filename())));
+    auto answer = std::move(open_answer_);
+    open_answer_.reset();
+    return answer.value_or(std::filesystem::path());
+}
+
+bool Rehearsal::confirm(const std::string& title, const std::string& question) {
+    out_.line("ASK", json_text(title) + " " + json_text(question));
+    const bool answer = confirm_answer_;
+    confirm_answer_ = false;
+    return answer;
+}
+
 // By name: the folders differ on every run.
 bool Rehearsal::open(const std::filesystem::path& path) {
     out_.line("OPEN", json_text(path_to_utf8(path.filename())));
@@ -122,6 +140,9 @@ void Rehearsal::error(const std::string& text) {
 }
 
 void Rehearsal::run_posted_calls() {
+    if (program_ && program_->app) {
+        app().wait_for_debriefs(); // their outcome, in the order of the commands
+    }
     for (int pass = 0; pass < 3; ++pass) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
@@ -422,7 +443,22 @@ std::string numbers(const std::vector<TraceSample>& samples, float TraceSample::
 } // namespace
 
 void Rehearsal::add_record_commands() {
-    commands_["record"] = [this](const std::string&) { show_record(); };
+    commands_["record"] = [this](const std::string& file) { show_record(file); };
+    commands_["choose-record"] = [this](const std::string& file) {
+        if (file.empty()) {
+            error("choose-record needs a file name");
+        } else {
+            open_answer_ = utf8_to_path(file);
+        }
+    };
+    commands_["confirm"] = [this](const std::string& answer) {
+        if (answer != "yes" && answer != "no") {
+            error("confirm needs yes or no, not \"" + answer + "\"");
+        } else {
+            confirm_answer_ = answer == "yes";
+        }
+    };
+    commands_["debrief-from"] = [this](const std::string& argument) { debrief_from(argument); };
     commands_["clock"] = [this](const std::string&) {
         run_posted_calls();
         app().update_scenario_clock();
@@ -455,10 +491,27 @@ void Rehearsal::add_record_commands() {
     };
 }
 
-// The record's events without their wall-clock time, which differs on every run.
-void Rehearsal::show_record() {
+// `tarnsim --debrief RECORD [OUT]`, as the program runs it without a window.
+void Rehearsal::debrief_from(const std::string& argument) {
+    auto [record, html] = split_command(argument);
+    if (record.empty()) {
+        error("debrief-from needs a session record");
+        return;
+    }
+    const CommandLineExit exit = run_debrief({utf8_to_path(record), utf8_to_path(html)});
+    if (exit.status != 0) {
+        error(exit.err.substr(0, exit.err.find('\n')));
+    } else {
+        out_.line("DEBRIEF", json_text(html.empty() ? record : html));
+    }
+}
+
+// The record's events without their wall-clock time, which differs on every run: this
+// run's session, or the record `file`.
+void Rehearsal::show_record(const std::string& file_name) {
     run_posted_calls();
-    const auto file = app().session_record_file();
+    const auto file =
+        file_name.empty() ? app().session_record_file() : std::optional(utf8_to_path(file_name));
     const auto record = file ? read_session_record(*file) : std::nullopt;
     if (!record) {
         error("no session record");

@@ -52,6 +52,10 @@ private:
     std::filesystem::path choose_save_file(const std::string& title,
                                            const std::string& suggested_name,
                                            const std::string& filter) override;
+    std::filesystem::path choose_open_file(const std::string& title,
+                                           const std::filesystem::path& suggested,
+                                           const std::string& filter) override;
+    bool confirm(const std::string& title, const std::string& question) override;
     bool open(const std::filesystem::path& path) override;
 
     void start_up();
@@ -68,7 +72,8 @@ private:
     void add_panel_commands();
     void add_monitor_commands();
     void add_record_commands();
-    void show_record();
+    void show_record(const std::string& file);
+    void debrief_from(const std::string& argument);
 
     void catalogue();
     void select(const std::string& name);
@@ -93,6 +98,10 @@ private:
     bool closed_ = false;
     // What the next save dialog answers (`save-as`); without it the dialog is cancelled.
     std::optional<std::filesystem::path> save_answer_;
+    // What the next record chooser answers (`choose-record`); without it, it is cancelled.
+    std::optional<std::filesystem::path> open_answer_;
+    // What the next question answers (`confirm yes`); without it, no.
+    bool confirm_answer_ = false;
     // Loaded by the first `listen`, as the listen worker loads it.
     AudioQueue listen_queue_;
     std::optional<ListenSeams> listen_seams_;
