@@ -49,6 +49,8 @@ private:
 
     void show(MessageKind kind, const std::string& title, const std::string& text) override;
     void say(const std::string& text, const std::string& role) override;
+    void say_watched(const std::string& text, const std::string& role,
+                     SpeechFailed failed) override;
     std::filesystem::path choose_save_file(const std::string& title,
                                            const std::string& suggested_name,
                                            const std::string& filter) override;
@@ -68,6 +70,10 @@ private:
     void add_panel_commands();
     void add_monitor_commands();
     void add_record_commands();
+    void add_classroom_commands();
+    void type(const std::string& words);
+    void resume();
+    void show_voice();
     void show_record();
 
     void catalogue();
@@ -93,6 +99,8 @@ private:
     bool closed_ = false;
     // What the next save dialog answers (`save-as`); without it the dialog is cancelled.
     std::optional<std::filesystem::path> save_answer_;
+    // Why every text spoken from now on fails (`speech-fails`); empty: speech works.
+    std::string speech_failure_;
     // Loaded by the first `listen`, as the listen worker loads it.
     AudioQueue listen_queue_;
     std::optional<ListenSeams> listen_seams_;
