@@ -59,11 +59,10 @@ TEST_F(InstructorPanelTest, SectionsAndButtonsStandInTheirOrderAndPlaces) {
     for (auto* label : panel->findChildren<QLabel*>()) {
         headings << label->text();
     }
-    EXPECT_EQ(headings,
-              (QStringList{"Scenario Info", "Scenario Control", "Display & Mic Controls",
-                           "Trauma Interventions", "History (Ask the Patient)",
-                           "Rapid Trauma Exam (Force Region)", "Adjust Vitals", "Speak Vitals",
-                           "Quick Patient Responses", "Session Record"}));
+    EXPECT_EQ(headings, (QStringList{"Scenario Info", "Scenario Control", "Display & Mic Controls",
+                                     "Trauma Interventions", "History (Ask the Patient)",
+                                     "Rapid Trauma Exam (Force Region)", "Adjust Vitals",
+                                     "Speak Vitals", "Quick Patient Responses", "Session Record"}));
     struct Place {
         const char* text;
         int row;
