@@ -340,8 +340,7 @@ void TarnwickSimApp::report_speech_failure(const std::string& why) {
         return;
     }
     speech_problem_ = why;
-    append_output("\n[SPEECH OUTPUT FAILED: " + why +
-                  " - spoken lines appear only in this transcript]\n");
+    append_output("\n[SPEECH OUTPUT FAILED: " + why + " - nothing is heard aloud]\n");
     show_voice_state();
 }
 
