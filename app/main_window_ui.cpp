@@ -205,10 +205,9 @@ void make_read_only(QPlainTextEdit* transcript) {
 }
 
 void add_voice_status(QVBoxLayout* layout, QWidget* parent, MainWindowUi& ui) {
-    ui.voice_status = new QLabel(parent);
+    // One line; in a narrow window it gives way, elided, with the whole text as tooltip.
+    ui.voice_status = new FittingLabel(parent, FittingLabel::Squeeze::First);
     ui.voice_status->setObjectName("voice_status");
-    ui.voice_status->setAlignment(Qt::AlignCenter);
-    ui.voice_status->setWordWrap(true);
     add_row(layout, ui.voice_status, 0, 5);
 }
 
