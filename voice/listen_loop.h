@@ -51,8 +51,7 @@ inline constexpr const char* FALLBACK_LISTENING_LINE =
 
 // The worker's first step: the recogniser, else the fallback (whose transcript line says
 // so), else nothing, with the failure lines below; reports the state unless the queue is
-// closed. The rehearsal console loads through it
-// too.
+// closed. The rehearsal console loads through it too.
 std::unique_ptr<Recognizer> load_listen_recognizer(ListenSeams& seams);
 // The same, and the state reported is also left in `loaded` when given.
 std::unique_ptr<Recognizer> load_listen_recognizer(ListenSeams& seams, ListenState* loaded);
