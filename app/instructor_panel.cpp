@@ -1,5 +1,6 @@
 #include "app/instructor_panel.h"
 
+#include "app/panel_sections.h"
 #include "app/tarnwick_sim_app.h"
 #include "app/wheel_scroll.h"
 #include "app/widget_style.h"
@@ -247,9 +248,11 @@ QWidget* build_instructor_panel(TarnwickSimApp& app, QWidget* main_window) {
     layout->setSpacing(0);
     PanelBuilder builder(app, content, layout);
     builder.scenario_info();
+    add_resume_section(app, content, layout);
     builder.display_and_mic();
     builder.trauma_interventions();
     builder.scenario_interventions();
+    add_history_section(app, content, layout);
     builder.rapid_trauma_exam();
     builder.adjust_vitals();
     builder.speak_vitals();

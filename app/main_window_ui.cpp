@@ -2,6 +2,7 @@
 
 #include "app/fitting_label.h"
 #include "app/logo.h"
+#include "app/question_field.h"
 #include "app/wheel_scroll.h"
 #include "app/widget_style.h"
 #include "session/control_entries.h"
@@ -196,6 +197,29 @@ void add_transcript(QVBoxLayout* layout, QWidget* parent, MainWindowUi& ui) {
     layout->addSpacing(5);
 }
 
+// Read-only keeps selection and copy; Tab moves on instead of typing into it.
+void make_read_only(QPlainTextEdit* transcript) {
+    transcript->setReadOnly(true);
+    transcript->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    transcript->setTabChangesFocus(true);
+}
+
+void add_voice_status(QVBoxLayout* layout, QWidget* parent, MainWindowUi& ui) {
+    // One line; in a narrow window it gives way, elided, with the whole text as tooltip.
+    ui.voice_status = new FittingLabel(parent, FittingLabel::Squeeze::First);
+    ui.voice_status->setObjectName("voice_status");
+    add_row(layout, ui.voice_status, 0, 5);
+}
+
+void add_question_field(QVBoxLayout* layout, QWidget* parent, MainWindowUi& ui) {
+    ui.question = new QuestionField(parent);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(10, 0, 10, 0);
+    row->addWidget(ui.question);
+    layout->addLayout(row);
+    layout->addSpacing(5);
+}
+
 } // namespace
 
 void set_button_text_colour(QPushButton* button, const QString& colour) {
@@ -219,10 +243,13 @@ MainWindowUi build_main_window_ui(QWidget* root, const std::vector<std::string>&
     ui.logo = add_logo(layout, ui.content, logo_file);
     add_monitor_frame(layout, ui.content, ui);
     add_control_buttons(layout, ui.content, ui);
+    add_voice_status(layout, ui.content, ui);
     add_scenario_list(layout, ui.content, ui, catalogue);
     add_session_buttons(layout, ui.content, ui);
     add_vitals_control(layout, ui.content, ui);
     add_transcript(layout, ui.content, ui);
+    make_read_only(ui.output);
+    add_question_field(layout, ui.content, ui);
     layout->addStretch(1);
 
     ui.scroll = make_vertical_scroll_area(ui.content, root);

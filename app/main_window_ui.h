@@ -15,6 +15,8 @@ class QWidget;
 
 namespace tarn {
 
+class QuestionField;
+
 // The Vitals Control list's texts, in their order (session/control_entries.h).
 QStringList vitals_control_entries();
 
@@ -36,6 +38,8 @@ struct MainWindowUi {
     QComboBox* control_combo = nullptr;
     QPushButton* apply_btn = nullptr;
     QPlainTextEdit* output = nullptr;
+    QLabel* voice_status = nullptr;    // which recogniser listens; a speech output failure
+    QuestionField* question = nullptr; // typed questions, under the transcript
 };
 
 // Lays out the main window's contents, top to bottom, inside one vertical scroll area.

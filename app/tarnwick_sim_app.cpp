@@ -7,6 +7,8 @@
 #include "app/main_window.h"
 #include "app/patient_monitor_window.h"
 #include "app/qt_desktop.h"
+#include "app/question_field.h"
+#include "app/voice_status.h"
 #include "app/wheel_scroll.h"
 #include "app/widget_style.h"
 #include "debrief/debrief_html.h"
@@ -14,6 +16,7 @@
 #include "record/session_recorder.h"
 #include "scenario/catalogue.h"
 #include "scenario/scenario_reader.h"
+#include "session/asking.h"
 #include "session/control_entries.h"
 #include "session/operations.h"
 #include "support/clock.h"
@@ -59,6 +62,7 @@ TarnwickSimApp::TarnwickSimApp(MainWindow* root, AppServices services)
     debriefs_ =
         std::make_unique<DebriefWriter>([this](std::function<void()> fn) { post(std::move(fn)); });
     build_ui();
+    link_speech();
     if (services_.start_workers) {
         start_workers();
     }
@@ -88,6 +92,11 @@ struct TarnwickSimApp::ListenLink {
     }
 };
 
+void TarnwickSimApp::link_speech() {
+    speech_link_ = std::make_shared<ListenLink>();
+    speech_link_->app = this;
+}
+
 void TarnwickSimApp::start_workers() {
     listen_loop();
     workers_.emplace_back([this] { tick_loop(&TarnwickSimApp::progression_tick); });
@@ -100,7 +109,13 @@ void TarnwickSimApp::listen_loop() {
     }
     listen_link_ = std::make_shared<ListenLink>();
     listen_link_->app = this;
+    show_listen_state(ListenState{});
     ListenSeams seams = services_.listen_seams(*services_.audio_queue);
+    seams.report_state = [link = listen_link_](const ListenState& state) {
+        link->with_app([&](TarnwickSimApp& app) {
+            app.post([&app, state] { app.show_listen_state(state); });
+        });
+    };
     seams.append_transcript = [link = listen_link_](const std::string& text) {
         link->with_app(
             [&](TarnwickSimApp& app) { app.post([&app, text] { app.append_output(text); }); });
@@ -118,9 +133,11 @@ void TarnwickSimApp::listen_loop() {
 }
 
 void TarnwickSimApp::stop_workers() {
-    if (listen_link_) {
-        std::lock_guard lock(listen_link_->mutex);
-        listen_link_->app = nullptr;
+    for (const auto& link : {listen_link_, speech_link_}) {
+        if (link) {
+            std::lock_guard lock(link->mutex);
+            link->app = nullptr;
+        }
     }
     if (services_.audio_queue) {
         services_.audio_queue->close();
@@ -179,6 +196,10 @@ void TarnwickSimApp::build_ui() {
     clock_timer->start(250);
     QObject::connect(new QShortcut(QKeySequence::Save, root_), &QShortcut::activated, root_,
                      [this] { save_transcript(); });
+    QObject::connect(new QShortcut(QKeySequence("Ctrl+R"), root_), &QShortcut::activated, root_,
+                     [this] { resume(); });
+    ui_.question->on_send = [this](const QString& text) { ask_typed(text.toStdString()); };
+    show_voice_state();
 
     // A wheel turn over an instructor panel scrolls that panel; anywhere else, the main
     // window's content.
@@ -288,6 +309,12 @@ void TarnwickSimApp::pause() {
     update_scenario_clock();
 }
 
+void TarnwickSimApp::resume() {
+    double now = services_.clock->now();
+    carry_out(locked([now](Session& session) { return op::resume(session, now); }));
+    update_scenario_clock();
+}
+
 void TarnwickSimApp::end() {
     double now = services_.clock->now();
     carry_out(locked([now](Session& session) { return op::end(session, now); }));
@@ -308,9 +335,31 @@ void TarnwickSimApp::on_closing() {
 void TarnwickSimApp::toggle_mic_mute() {
     bool muted = !mic_muted_.load();
     mic_muted_.store(muted);
-    ui_.mic_mute_btn->setText(muted ? "Mic: MUTED" : "Mic: LIVE");
-    set_button_text_colour(ui_.mic_mute_btn, muted ? "red" : "green");
+    show_voice_state();
     carry_out(op::mic_toggled(muted));
+}
+
+void TarnwickSimApp::show_listen_state(const ListenState& state) {
+    listen_state_ = state;
+    show_voice_state();
+}
+
+void TarnwickSimApp::report_speech_failure(const std::string& why) {
+    if (!speech_problem_.empty()) {
+        return;
+    }
+    speech_problem_ = why;
+    append_output("\n[SPEECH OUTPUT FAILED: " + why + " - nothing is heard aloud]\n");
+    show_voice_state();
+}
+
+void TarnwickSimApp::show_voice_state() {
+    const MicButtonLook look = mic_button_look(listen_state_, mic_muted_.load());
+    ui_.mic_mute_btn->setText(look.text);
+    ui_.mic_mute_btn->setToolTip(look.tooltip);
+    set_button_text_colour(ui_.mic_mute_btn, look.colour);
+    ui_.voice_status->setText(
+        voice_status_text(listen_state_, QString::fromStdString(speech_problem_)));
 }
 
 void TarnwickSimApp::force_vital(const std::string& reading_key) {
@@ -392,6 +441,17 @@ void TarnwickSimApp::handle_final_result(const std::string& raw_result) {
 
 void TarnwickSimApp::handle_heard_text(const std::string& text) {
     handle_utterance(text, false);
+}
+
+void TarnwickSimApp::ask_typed(const std::string& text) {
+    std::string lower = QString::fromStdString(text).toLower().toStdString();
+    double now = services_.clock->now();
+    carry_out(locked(
+        [&](Session& session) { return op::typed(session, lower, understanding_.get(), now); }));
+}
+
+void TarnwickSimApp::ask_history(const std::string& category, const std::string& label) {
+    carry_out(locked([&](Session& session) { return op::ask(session, category, label); }));
 }
 
 // Qt lower-cases the words: its case tables cover every script the recogniser may write.
@@ -587,7 +647,11 @@ Session TarnwickSimApp::session_snapshot() const {
 void TarnwickSimApp::say(const Speak& speech) const {
     std::string role(speech.voice == Voice::Monitor ? MONITOR_ROLE : patient_role(speech.patient));
     speak_through(services_.speech != nullptr ? *services_.speech : system_speech_backend(),
-                  speech.text, role);
+                  speech.text, role, [link = speech_link_](const std::string& why) {
+                      link->with_app([&](TarnwickSimApp& app) {
+                          app.post([&app, why] { app.report_speech_failure(why); });
+                      });
+                  });
 }
 
 void TarnwickSimApp::console(const std::string& line) const {

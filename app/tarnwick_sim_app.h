@@ -6,6 +6,7 @@
 #include "session/effects.h"
 #include "session/session.h"
 #include "support/console.h"
+#include "voice/listen_state.h"
 
 #include <atomic>
 #include <chrono>
@@ -91,6 +92,8 @@ public:
     void toggle_vitals_visibility();
     void load_scenario();
     void pause();
+    // Goes on from where Pause left the session (the panel's Resume, Ctrl+R).
+    void resume();
     void end();
     void on_closing();
     void toggle_mic_mute();
@@ -126,6 +129,14 @@ public:
     // this utterance only and is reported on the console.
     void handle_final_result(const std::string& raw_result);
     void handle_heard_text(const std::string& text);
+    // A question typed in the field under the transcript: as if heard, muted or not.
+    void ask_typed(const std::string& text);
+    // The panel's history buttons: one assessment category asked in the trainee's place.
+    void ask_history(const std::string& category, const std::string& label);
+    // What the listen worker could start, shown on the microphone button and the voice
+    // status line. GUI thread only.
+    void show_listen_state(const ListenState& state);
+    const ListenState& listen_state() const { return listen_state_; }
 
     // One pass of each timed worker, as it runs after its one-second sleep. The workers
     // call these; the rehearsal console and tests call them with a simulated clock.
@@ -197,6 +208,10 @@ private:
     // under way. GUI thread only.
     void refresh_patient_monitor();
     void say(const Speak& speech) const;
+    // A failed speech output: said once in the transcript and the voice status line.
+    void link_speech();
+    void report_speech_failure(const std::string& why);
+    void show_voice_state();
     void keep_record(const RecordEvents& facts);
     void record_lines(const std::vector<std::string>& texts);
     void finish_record();
@@ -234,6 +249,9 @@ private:
     PatientMonitorWindow* patient_monitor_ = nullptr; // a child of the main window
 
     std::atomic<bool> mic_muted_{false};
+    // No listen worker until one starts. GUI thread only, as is the speech problem.
+    ListenState listen_state_{ListenRecognizer::None, ListenCapture::Pending, {}};
+    std::string speech_problem_;
 
     std::unique_ptr<GuiPoster> poster_;
     std::mutex stop_mutex_;
@@ -244,6 +262,8 @@ private:
     // detached and reaches this object only through the link, which closing cuts.
     struct ListenLink;
     std::shared_ptr<ListenLink> listen_link_;
+    // How a speech child's failure, reported on any thread, reaches this object.
+    std::shared_ptr<ListenLink> speech_link_;
 };
 
 } // namespace tarn

@@ -201,6 +201,15 @@ Effects pause(Session& session, std::optional<double> now) {
     return {Append{"\n[SCENARIO PAUSED]\n"}};
 }
 
+Effects resume(Session& session, double now) {
+    const std::optional<double> span = session.resume(now);
+    if (!span) {
+        return {Append{"\n[NOTHING TO RESUME - no paused scenario]\n"}};
+    }
+    session.note({{"event", "resume"}, {"paused_seconds", *span}});
+    return {Append{"\n[SCENARIO RESUMED]\n"}};
+}
+
 Effects end(Session& session, double now) {
     Effects effects;
     const std::optional<double> clock = scenario_clock(session, now);

@@ -34,6 +34,9 @@ Effects faults_first(Session& session, Effects effects);
 Effects start(Session& session, StartRequest request, double now);
 // Pause stops the scenario clock at `now`; without a time it only stops the session.
 Effects pause(Session& session, std::optional<double> now = std::nullopt);
+// Resume goes on from where Pause stopped the clock; without a paused scenario it only
+// says so.
+Effects resume(Session& session, double now);
 Effects end(Session& session, double now);
 
 // The display's own switches; the state they flip lives in the window.

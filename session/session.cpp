@@ -1,5 +1,6 @@
 #include "session/session.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -50,6 +51,25 @@ std::optional<std::int64_t> Session::end(double now) {
     scenario_start_time.reset();
     paused_at.reset();
     return seconds;
+}
+
+std::optional<double> Session::resume(double now) {
+    if (running || !paused_at || !scenario_start_time || !has_scenario()) {
+        return std::nullopt;
+    }
+    const double span = std::max(0.0, now - *paused_at);
+    for (std::optional<double>* point :
+         {&scenario_start_time, &last_progression, &last_decomp_tick, &progression_origin}) {
+        if (*point) {
+            **point += span;
+        }
+    }
+    for (PendingMoment& pending : pending_moments) {
+        pending.due += span;
+    }
+    paused_at.reset();
+    running = true;
+    return span;
 }
 
 std::optional<double> scenario_clock(const Session& session, double now) {

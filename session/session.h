@@ -82,6 +82,11 @@ struct Session {
     // End: stops the scenario; returns the whole seconds it ran when it had a start time.
     std::optional<std::int64_t> end(double now);
 
+    // Resume after Pause: every stored time point moves on by the paused span, so that the
+    // clock, progression, decompensation and delayed effects go on as if no time had
+    // passed. Returns the span; nothing, and no change, unless a started scenario is paused.
+    std::optional<double> resume(double now);
+
     // Keeps a fact for the session record: an object with its "event" and what it names.
     void note(Json event) { record_events.push_back(std::move(event)); }
 };

@@ -7,7 +7,8 @@ target_sources(tarn_voice PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/utterance_joiner.cpp ${CMAKE_CURRENT_LIST_DIR}/utterance_joiner.h
     ${CMAKE_CURRENT_LIST_DIR}/model_path.h
     ${CMAKE_CURRENT_LIST_DIR}/microphone.h
-    ${CMAKE_CURRENT_LIST_DIR}/listen_loop.cpp ${CMAKE_CURRENT_LIST_DIR}/listen_loop.h)
+    ${CMAKE_CURRENT_LIST_DIR}/listen_loop.cpp ${CMAKE_CURRENT_LIST_DIR}/listen_loop.h
+    ${CMAKE_CURRENT_LIST_DIR}/listen_state.h)
 include(${CMAKE_CURRENT_LIST_DIR}/pocketsphinx.cmake)
 
 if(WIN32)

@@ -4,6 +4,7 @@
 #include "voice/pocketsphinx_recognizer.h"
 
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -16,17 +17,41 @@ void warn(ListenSeams& seams, const std::string& text) {
     }
 }
 
-std::unique_ptr<Recognizer> try_load(const ListenSeams& seams, const RecognizerLoader& load,
-                                     const char* error_prefix) {
-    try {
-        return load(seams.console);
-    } catch (const std::exception& e) {
-        console_line(seams.console, error_prefix + std::string(e.what()));
+void report(ListenSeams& seams, const ListenState& state) {
+    if (seams.report_state) {
+        seams.report_state(state);
     }
-    return nullptr;
 }
 
-std::unique_ptr<Microphone> open_and_start(ListenSeams& seams, int frames_per_block) {
+// The loader's console lines pass on, and the last of them is kept as the reason for the
+// instructor; the loader may hold on to the sink, so the line lives as long as it does.
+std::unique_ptr<Recognizer> try_load(const ListenSeams& seams, const RecognizerLoader& load,
+                                     const char* error_prefix, std::string& last_line) {
+    auto last = std::make_shared<std::string>();
+    ConsoleSink keeping = [last, console = seams.console](const std::string& line) {
+        *last = line;
+        console_line(console, line);
+    };
+    std::unique_ptr<Recognizer> recognizer;
+    try {
+        recognizer = load(keeping);
+    } catch (const std::exception& e) {
+        *last = error_prefix + std::string(e.what());
+        console_line(seams.console, *last);
+    }
+    if (!recognizer && !last->empty()) {
+        last_line = *last;
+    }
+    return recognizer;
+}
+
+std::unique_ptr<Microphone> open_and_start(ListenSeams& seams, int frames_per_block,
+                                           ListenState& state) {
+    auto failed = [&](const std::string& description) {
+        console_line(seams.console, "Audio stream error: " + description);
+        state.capture = ListenCapture::Failed;
+        state.problem = "The microphone could not be opened: " + description;
+    };
     std::unique_ptr<Microphone> microphone;
     try {
         microphone = seams.open_microphone(*seams.queue, frames_per_block);
@@ -34,28 +59,36 @@ std::unique_ptr<Microphone> open_and_start(ListenSeams& seams, int frames_per_bl
             throw std::runtime_error("no input stream");
         }
     } catch (const std::exception& e) {
-        console_line(seams.console, std::string("Audio stream error: ") + e.what());
+        failed(e.what());
         warn(seams, "WARNING: Could not open microphone\n");
         return nullptr;
     }
     try {
         microphone->start();
     } catch (const std::exception& e) {
-        console_line(seams.console, std::string("Audio stream error: ") + e.what());
+        failed(e.what());
         return nullptr;
     }
+    state.capture = ListenCapture::Started;
     return microphone;
 }
 
 } // namespace
 
 std::unique_ptr<Recognizer> load_listen_recognizer(ListenSeams& seams) {
+    return load_listen_recognizer(seams, nullptr);
+}
+
+std::unique_ptr<Recognizer> load_listen_recognizer(ListenSeams& seams, ListenState* loaded) {
+    ListenState state{ListenRecognizer::Primary, ListenCapture::Pending, {}};
+    std::string last_line;
     std::unique_ptr<Recognizer> recognizer =
-        try_load(seams, seams.load_recognizer, "Vosk initialization error: ");
+        try_load(seams, seams.load_recognizer, "Vosk initialization error: ", last_line);
     // A program that is closing does not start a second load.
     if (!recognizer && seams.load_fallback_recognizer && !seams.queue->closed()) {
-        recognizer =
-            try_load(seams, seams.load_fallback_recognizer, "PocketSphinx initialization error: ");
+        state.recognizer = ListenRecognizer::Fallback;
+        recognizer = try_load(seams, seams.load_fallback_recognizer,
+                              "PocketSphinx initialization error: ", last_line);
         if (recognizer) {
             warn(seams, FALLBACK_LISTENING_LINE);
         }
@@ -63,6 +96,15 @@ std::unique_ptr<Recognizer> load_listen_recognizer(ListenSeams& seams) {
     if (!recognizer) {
         console_line(seams.console, "Failed to initialize Vosk. Speech recognition disabled.");
         warn(seams, "WARNING: Voice recognition failed to load\n");
+        state = {ListenRecognizer::None, ListenCapture::Failed,
+                 "No speech recogniser could be loaded" +
+                     (last_line.empty() ? std::string(".") : ": " + last_line)};
+    }
+    if (!seams.queue->closed()) {
+        report(seams, state);
+    }
+    if (loaded != nullptr) {
+        *loaded = state;
     }
     return recognizer;
 }
@@ -94,12 +136,14 @@ ListenSeams vosk_listen_seams(AudioQueue& queue, std::filesystem::path model_pat
 }
 
 void run_listen_loop(ListenSeams& seams) {
-    const std::unique_ptr<Recognizer> recognizer = load_listen_recognizer(seams);
+    ListenState state;
+    const std::unique_ptr<Recognizer> recognizer = load_listen_recognizer(seams, &state);
     if (!recognizer || seams.queue->closed()) {
         return;
     }
     const std::unique_ptr<Microphone> microphone =
-        open_and_start(seams, recognizer->frames_per_block());
+        open_and_start(seams, recognizer->frames_per_block(), state);
+    report(seams, state);
     if (!microphone) {
         return;
     }

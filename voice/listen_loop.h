@@ -1,6 +1,7 @@
 #pragma once
 
 #include "voice/audio_queue.h"
+#include "voice/listen_state.h"
 #include "voice/microphone.h"
 #include "voice/recognizer.h"
 
@@ -33,6 +34,9 @@ struct ListenSeams {
     std::function<void(const std::string& final_result)> handle_final_result;
     // Receives the worker's console lines and the recognisers'; empty: standard output.
     ConsoleSink console;
+    // Told the state once the recogniser is loaded (or none is), and again once capture has
+    // started or failed; on the listen worker: the application posts it. May be empty.
+    std::function<void(const ListenState& state)> report_state;
 };
 
 // The real recogniser on the model folder `model_path`, with the built-in fallback
@@ -46,9 +50,11 @@ inline constexpr const char* FALLBACK_LISTENING_LINE =
     "better recognition]\n";
 
 // The worker's first step: the recogniser, else the fallback (whose transcript line says
-// so), else nothing, with the failure lines below. The rehearsal console loads through it
-// too.
+// so), else nothing, with the failure lines below; reports the state unless the queue is
+// closed. The rehearsal console loads through it too.
 std::unique_ptr<Recognizer> load_listen_recognizer(ListenSeams& seams);
+// The same, and the state reported is also left in `loaded` when given.
+std::unique_ptr<Recognizer> load_listen_recognizer(ListenSeams& seams, ListenState* loaded);
 
 // The worker's handling of one block: an utterance that ends with it goes to
 // handle_final_result; an error is reported and costs this block only.

@@ -3,6 +3,8 @@
 #include "support/text_bounds.h"
 #include "voice/speech_process.h"
 
+#include <utility>
+
 namespace tarn {
 
 SpeechBackend& system_speech_backend() {
@@ -15,11 +17,19 @@ void speak(const std::string& text, const std::string& role) {
     speak_through(system_speech_backend(), text, role);
 }
 
-void speak_through(SpeechBackend& backend, const std::string& text, const std::string& role) {
+void speak_through(SpeechBackend& backend, const std::string& text, const std::string& role,
+                   SpeechFailed failed) {
+    auto say = [&](const std::string& said) {
+        if (failed) {
+            backend.say_watched(said, role, std::move(failed));
+        } else {
+            backend.say(said, role);
+        }
+    };
     if (text.size() > SPEECH_TEXT_LIMIT) {
-        backend.say(text.substr(0, utf8_prefix_length(text, SPEECH_TEXT_LIMIT)), role);
+        say(text.substr(0, utf8_prefix_length(text, SPEECH_TEXT_LIMIT)));
     } else {
-        backend.say(text, role);
+        say(text);
     }
 }
 

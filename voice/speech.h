@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace tarn {
+
+// Told why a text could not be spoken; may be called on any thread.
+using SpeechFailed = std::function<void(const std::string& why)>;
 
 // Where spoken texts go. The default backend starts one synthesizer child process per
 // text; the application object is given its backend, and tests and the rehearsal console
@@ -14,6 +18,13 @@ public:
     // Receives the text, at most SPEECH_TEXT_LIMIT bytes of it, and the role exactly as
     // handed to speak(). Must return at once and may be called from any thread.
     virtual void say(const std::string& text, const std::string& role) = 0;
+    // The same, and `failed` hears, at most once for this text, why it was not spoken (the
+    // synthesizer did not start or ended with an error). A backend that cannot tell says it.
+    virtual void say_watched(const std::string& text, const std::string& role,
+                             SpeechFailed failed) {
+        (void)failed;
+        say(text, role);
+    }
 };
 
 // The backend that speaks through the system synthesizer.
@@ -26,8 +37,9 @@ inline constexpr std::size_t SPEECH_TEXT_LIMIT = 8192;
 // Starts saying `text` through the system backend and returns at once. "female" selects
 // the monitor voice; any other role, an empty one included, the patient voice.
 void speak(const std::string& text, const std::string& role = "male");
-// The same through a given backend.
-void speak_through(SpeechBackend& backend, const std::string& text, const std::string& role);
+// The same through a given backend; with `failed`, watched (SpeechBackend::say_watched).
+void speak_through(SpeechBackend& backend, const std::string& text, const std::string& role,
+                   SpeechFailed failed = {});
 void speak_patient(const std::string& text);
 void speak_monitor(const std::string& text);
 

@@ -30,12 +30,17 @@ struct SynthesizerCommand {
 SynthesizerCommand default_synthesizer_command();
 
 // Starts one child process per text and returns at once, without a queue and without ever
-// waiting for the child. A child that cannot be started is silently dropped. Safe to call
-// from several threads at once.
+// waiting for the child. A child that cannot be started is dropped: silently by say(),
+// reported by say_watched(), which also reports a child that exits with an error. Safe to
+// call from several threads at once.
 class ProcessSpeechBackend final : public SpeechBackend {
 public:
     explicit ProcessSpeechBackend(SynthesizerCommand command) : command_(std::move(command)) {}
-    void say(const std::string& text, const std::string& role) override;
+    void say(const std::string& text, const std::string& role) override {
+        say_watched(text, role, {});
+    }
+    void say_watched(const std::string& text, const std::string& role,
+                     SpeechFailed failed) override;
 
 private:
     SynthesizerCommand command_;

@@ -4,9 +4,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <spawn.h>
+#include <string>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <thread>
@@ -18,8 +20,9 @@ namespace tarn {
 
 namespace {
 
-// Reaps speech children by pid so that nobody waits for them and no zombie stays behind.
-// It never waits for "any child": other parts of the program have children of their own.
+// Reaps speech children by pid so that nobody waits for them and no zombie stays behind,
+// and tells a watching caller about a child that ended with an error. It never waits for
+// "any child": other parts of the program have children of their own.
 class ChildReaper {
 public:
     static ChildReaper& instance() {
@@ -28,9 +31,9 @@ public:
         return *reaper;
     }
 
-    void adopt(pid_t pid) {
+    void adopt(pid_t pid, SpeechFailed failed) {
         std::lock_guard lock(mutex_);
-        pending_.push_back(pid);
+        pending_.push_back({pid, std::move(failed)});
         if (!started_) {
             std::thread([this] { run(); }).detach();
             started_ = true;
@@ -39,6 +42,11 @@ public:
     }
 
 private:
+    struct Child {
+        pid_t pid;
+        SpeechFailed failed;
+    };
+
     // A speech child lives for seconds, so a short poll costs nothing and, unlike blocking
     // on one pid, never lets a child that hangs hold back the others.
     static constexpr std::chrono::milliseconds poll_interval{25};
@@ -46,7 +54,19 @@ private:
     [[noreturn]] void run() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            std::erase_if(pending_, reaped);
+            std::vector<std::pair<SpeechFailed, std::string>> failures;
+            std::erase_if(pending_, [&](Child& child) { return reaped(child, failures); });
+            if (!failures.empty()) {
+                lock.unlock(); // a watcher may speak again
+                for (auto& [failed, why] : failures) {
+                    try {
+                        failed(why);
+                    } catch (...) {
+                        // A watcher's trouble must not end the reaper.
+                    }
+                }
+                lock.lock();
+            }
             if (pending_.empty()) {
                 wake_.wait(lock, [this] { return !pending_.empty(); });
             } else {
@@ -55,14 +75,26 @@ private:
         }
     }
 
-    static bool reaped(pid_t pid) {
-        const pid_t result = waitpid(pid, nullptr, WNOHANG);
-        return result == pid || (result < 0 && errno != EINTR);
+    static bool reaped(Child& child, std::vector<std::pair<SpeechFailed, std::string>>& failures) {
+        int status = 0;
+        const pid_t result = waitpid(child.pid, &status, WNOHANG);
+        if (result == child.pid && child.failed) {
+            if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+                failures.emplace_back(std::move(child.failed),
+                                      "the synthesizer exited with status " +
+                                          std::to_string(WEXITSTATUS(status)));
+            } else if (WIFSIGNALED(status)) {
+                failures.emplace_back(std::move(child.failed),
+                                      "the synthesizer was ended by signal " +
+                                          std::to_string(WTERMSIG(status)));
+            }
+        }
+        return result == child.pid || (result < 0 && errno != EINTR);
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::vector<pid_t> pending_;
+    std::vector<Child> pending_;
     bool started_ = false;
 };
 
@@ -117,8 +149,9 @@ struct SpawnAttributes {
 };
 
 // The child gets the text as standard input, /dev/null as output and no other descriptor,
-// and starts with default signal handling whatever thread calls us.
-pid_t spawn_child(const SynthesizerVoice& voice, int input_fd) {
+// and starts with default signal handling whatever thread calls us. Returns the child's pid,
+// or -1 with the error number in `error`.
+pid_t spawn_child(const SynthesizerVoice& voice, int input_fd, int& error) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(voice.program.c_str()));
     for (const std::string& argument : voice.arguments) {
@@ -142,10 +175,8 @@ pid_t spawn_child(const SynthesizerVoice& voice, int input_fd) {
     posix_spawnattr_setflags(&attributes.value, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions.value, &attributes.value, argv.data(), environ) != 0) {
-        return -1;
-    }
-    return pid;
+    error = posix_spawnp(&pid, argv[0], &actions.value, &attributes.value, argv.data(), environ);
+    return error == 0 ? pid : -1;
 }
 
 } // namespace
@@ -167,16 +198,24 @@ SynthesizerCommand default_synthesizer_command() {
                               .input_prefix = {}}};
 }
 
-void ProcessSpeechBackend::say(const std::string& text, const std::string& role) {
+void ProcessSpeechBackend::say_watched(const std::string& text, const std::string& role,
+                                       SpeechFailed failed) {
     try {
         const SynthesizerVoice& voice = voice_for_role(command_, role);
         const Descriptor input{open_input(synthesizer_input(voice, text))};
         if (input.fd < 0) {
+            if (failed) {
+                failed("the text for the synthesizer could not be prepared");
+            }
             return;
         }
-        const pid_t pid = spawn_child(voice, input.fd);
+        int error = 0;
+        const pid_t pid = spawn_child(voice, input.fd, error);
         if (pid > 0) {
-            ChildReaper::instance().adopt(pid);
+            ChildReaper::instance().adopt(pid, std::move(failed));
+        } else if (failed) {
+            failed("the synthesizer \"" + voice.program +
+                   "\" could not be started: " + std::strerror(error));
         }
     } catch (...) {
         // Speech is best effort: the caller goes on as if the text had been spoken.

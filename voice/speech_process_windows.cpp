@@ -213,10 +213,36 @@ void feed(HANDLE pipe, std::string input) {
     }
 }
 
-void start_child(const SynthesizerVoice& voice, std::string input) {
+// Waits for the child on a short-lived thread of its own and tells `failed` when it ends
+// with an error; closes the process handle either way.
+void watch(HANDLE process, SpeechFailed failed) {
+    if (!failed) {
+        CloseHandle(process);
+        return;
+    }
+    try {
+        std::thread([process, failed = std::move(failed)] {
+            DWORD code = 0;
+            const bool ended = WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0 &&
+                               GetExitCodeProcess(process, &code);
+            CloseHandle(process);
+            if (ended && code != 0) {
+                try {
+                    failed("the synthesizer exited with status " + std::to_string(code));
+                } catch (...) {
+                }
+            }
+        }).detach();
+    } catch (...) {
+        CloseHandle(process);
+    }
+}
+
+// Starts the child; the reason when it cannot be started.
+std::string start_child(const SynthesizerVoice& voice, std::string input, SpeechFailed failed) {
     const std::wstring program = find_program(widen(voice.program));
     if (program.empty()) {
-        return;
+        return "the synthesizer \"" + voice.program + "\" was not found";
     }
     std::wstring command_line = L"\"" + program + L"\"";
     for (const std::string& argument : voice.arguments) {
@@ -227,13 +253,13 @@ void start_child(const SynthesizerVoice& voice, std::string input) {
     Handle read_end;
     Handle write_end;
     if (!CreatePipe(&read_end.value, &write_end.value, &inheritable, 0)) {
-        return;
+        return "no pipe for the synthesizer's input";
     }
     SetHandleInformation(write_end.value, HANDLE_FLAG_INHERIT, 0);
     Handle null_output(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                    &inheritable, OPEN_EXISTING, 0, nullptr));
     if (!null_output.valid()) {
-        return;
+        return "no output for the synthesizer";
     }
 
     HANDLE inherited[] = {read_end.value, null_output.value};
@@ -255,14 +281,16 @@ void start_child(const SynthesizerVoice& voice, std::string input) {
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags,
                         nullptr, nullptr, &startup.StartupInfo, &process)) {
-        return;
+        return "the synthesizer \"" + voice.program + "\" could not be started (error " +
+               std::to_string(GetLastError()) + ")";
     }
     CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    watch(process.hProcess, std::move(failed));
     // Only the child may hold the read end, so that a child that goes early fails our write.
     read_end.reset();
     null_output.reset();
     feed(write_end.release(), std::move(input));
+    return {};
 }
 
 } // namespace
@@ -287,10 +315,16 @@ SynthesizerCommand default_synthesizer_command() {
                               .input_prefix = "Microsoft Zira Desktop\tx-high\tmedium\n"}};
 }
 
-void ProcessSpeechBackend::say(const std::string& text, const std::string& role) {
+void ProcessSpeechBackend::say_watched(const std::string& text, const std::string& role,
+                                       SpeechFailed failed) {
     try {
         const SynthesizerVoice& voice = voice_for_role(command_, role);
-        start_child(voice, synthesizer_input(voice, text));
+        SpeechFailed reporter = failed;
+        const std::string problem =
+            start_child(voice, synthesizer_input(voice, text), std::move(failed));
+        if (!problem.empty() && reporter) {
+            reporter(problem);
+        }
     } catch (...) {
         // Speech is best effort: the caller goes on as if the text had been spoken.
     }

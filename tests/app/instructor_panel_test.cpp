@@ -59,10 +59,10 @@ TEST_F(InstructorPanelTest, SectionsAndButtonsStandInTheirOrderAndPlaces) {
     for (auto* label : panel->findChildren<QLabel*>()) {
         headings << label->text();
     }
-    EXPECT_EQ(headings,
-              (QStringList{"Scenario Info", "Display & Mic Controls", "Trauma Interventions",
-                           "Rapid Trauma Exam (Force Region)", "Adjust Vitals", "Speak Vitals",
-                           "Quick Patient Responses", "Session Record"}));
+    EXPECT_EQ(headings, (QStringList{"Scenario Info", "Scenario Control", "Display & Mic Controls",
+                                     "Trauma Interventions", "History (Ask the Patient)",
+                                     "Rapid Trauma Exam (Force Region)", "Adjust Vitals",
+                                     "Speak Vitals", "Quick Patient Responses", "Session Record"}));
     struct Place {
         const char* text;
         int row;
@@ -71,11 +71,15 @@ TEST_F(InstructorPanelTest, SectionsAndButtonsStandInTheirOrderAndPlaces) {
     const Place places[] = {
         {"Dispatch", 0, 0},
         {"Bystander", 1, 0},
+        {"Resume", 0, 0},
         {"Toggle Vitals Display", 0, 0},
         {"Toggle Mic Mute", 0, 1},
         {"Patient Monitor", 1, 0},
         {"Tourniquet Applied", 0, 0},
         {"Pressure Dressing Applied", 0, 1},
+        {"Chief complaint", 0, 0},
+        {"Onset", 0, 1},
+        {"Orientation", 6, 0},
         {"Head", 0, 0},
         {"Neck", 0, 1},
         {"Chest", 0, 2},
@@ -122,7 +126,7 @@ TEST_F(InstructorPanelTest, SectionsAndButtonsStandInTheirOrderAndPlaces) {
     for (const char* text : {"Save Transcript", "Debrief", "Sessions Folder"}) {
         EXPECT_NE(find_button(panel, text), nullptr) << text;
     }
-    EXPECT_EQ(panel->findChildren<QPushButton*>().size(), 45);
+    EXPECT_EQ(panel->findChildren<QPushButton*>().size(), 59); // 13 history questions, Resume
     delete panel;
 }
 
@@ -141,6 +145,10 @@ TEST_F(InstructorPanelTest, EachButtonCallsItsOperationWithItsArgument) {
     const Press presses[] = {
         {"Dispatch", {"\nDISPATCH: Medic 3, fall.\n"}, {{"Medic 3, fall.", "female"}}},
         {"Bystander", {"\nBYSTANDER (Ann): He fell.\n"}, {{"He fell.", "female"}}},
+        {"Resume", {"\n[NOTHING TO RESUME - no paused scenario]\n"}, {}},
+        {"Onset",
+         {"\nINSTRUCTOR ASKED: Onset\n", "PATIENT: I'm not sure.\n"},
+         {{"I'm not sure.", "male"}}},
         {"Toggle Vitals Display", {"\n[VITALS DISPLAY: VISIBLE]\n"}, {}},
         {"Toggle Mic Mute", {"\n[MIC MUTED]\n"}, {}},
         {"Tourniquet Applied",
@@ -262,7 +270,7 @@ TEST_F(InstructorPanelTest, InterventionButtonsFollowTheRunningScenario) {
     const QStringList fixed = headings_of(panel);
     start("chest");
     QStringList with = fixed;
-    with.insert(3, "Scenario Interventions");
+    with.insert(with.indexOf("Trauma Interventions") + 1, "Scenario Interventions");
     EXPECT_EQ(headings_of(panel), with);
     QPushButton* oxygen = find_button(panel, "Oxygen");
     QPushButton* aspirin = find_button(panel, "Aspirin 324 mg");

@@ -1,9 +1,11 @@
+#include "app/main_window_ui.h"
 #include "app_fixture.h"
 #include "voice/audio_queue.h"
 #include "voice/listen_loop.h"
 
 #include <QPlainTextEdit>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 namespace tarn::testing {
@@ -30,13 +32,13 @@ public:
 class ListenWorkerTest : public AppFixture {
 protected:
     // The real listen worker thread, with a scripted recogniser and microphone.
-    TarnwickSimApp& make_listening_app(bool recogniser_loads) {
+    TarnwickSimApp& make_listening_app(bool recogniser_loads, std::string open_error = {}) {
         queue_ = std::make_shared<AudioQueue>();
-        return make_app([this, recogniser_loads](AppServices& services) {
+        return make_app([this, recogniser_loads, open_error](AppServices& services) {
             services.start_workers = true;
             services.tick_interval = std::chrono::hours(1);
             services.audio_queue = queue_;
-            services.listen_seams = [recogniser_loads](AudioQueue& queue) {
+            services.listen_seams = [recogniser_loads, open_error](AudioQueue& queue) {
                 ListenSeams seams;
                 seams.queue = &queue;
                 seams.load_recognizer =
@@ -46,7 +48,11 @@ protected:
                     }
                     return std::make_unique<WordsRecognizer>();
                 };
-                seams.open_microphone = [](AudioQueue&, int) {
+                seams.open_microphone = [open_error](AudioQueue&,
+                                                     int) -> std::unique_ptr<Microphone> {
+                    if (!open_error.empty()) {
+                        throw std::runtime_error(open_error);
+                    }
                     return std::make_unique<SilentMicrophone>();
                 };
                 return seams;
@@ -64,6 +70,14 @@ protected:
             if (app_->ui().output->toPlainText().contains(text)) {
                 return;
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    // Runs posted calls until the microphone button says `text`; no time limit, as above.
+    void wait_for_mic(const QString& text) {
+        while (app_->ui().mic_mute_btn->text() != text) {
+            QCoreApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
@@ -101,6 +115,47 @@ TEST_F(ListenWorkerTest, ClosingEndsTheWorkerWhileItWaitsForAudio) {
     wait_for_transcript("HEARD: first");
     app_.reset(); // must return at once although the worker waits on the queue
     EXPECT_TRUE(queue_->closed());
+}
+
+// The microphone button and the voice status line say what the worker could start.
+TEST_F(ListenWorkerTest, TheMicButtonAndStatusLineTellWhatListens) {
+    const QString none = QString::fromUtf8("Voice: none \u2014 type questions below");
+    struct Case {
+        const char* name;
+        bool recogniser_loads;
+        const char* open_error;
+        QString mic;
+        QString colour;
+        QString status;
+        QString tooltip; // its start
+    };
+    const Case cases[] = {
+        {"listening", true, "", "Mic: LIVE", "green", "Voice: Vosk", ""},
+        {"no microphone", true, "Invalid device", "Mic: UNAVAILABLE", "gray", none,
+         "The microphone could not be opened: Invalid device"},
+        {"no recogniser", false, "", "Mic: UNAVAILABLE", "gray", none,
+         "No speech recogniser could be loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_listening_app(c.recogniser_loads, c.open_error);
+        if (c.mic == "Mic: LIVE") {
+            say("hello"); // heard only once the microphone listens
+            wait_for_transcript("HEARD: hello");
+        } else {
+            wait_for_mic(c.mic);
+        }
+        QPushButton* mic = app_->ui().mic_mute_btn;
+        EXPECT_EQ(mic->text(), c.mic);
+        EXPECT_EQ(button_text_colour(mic), c.colour);
+        EXPECT_EQ(mic->toolTip().left(c.tooltip.size()), c.tooltip) << mic->toolTip().toStdString();
+        EXPECT_EQ(app_->ui().voice_status->text(), c.status);
+        mic->click();
+        EXPECT_EQ(mic->text(), "Mic: MUTED");
+        mic->click();
+        EXPECT_EQ(mic->text(), c.mic);
+        app_.reset();
+    }
 }
 
 } // namespace

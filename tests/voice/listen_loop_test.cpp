@@ -84,6 +84,7 @@ struct Harness {
     Lines console;
     Lines transcript;
     Lines results;
+    std::vector<ListenState> states;
     MicrophoneLog microphone;
     bool load_fails = false;
     int recognizer_frames = FRAMES_PER_BLOCK;
@@ -117,6 +118,7 @@ struct Harness {
             results.push_back(result);
         };
         seams.console = [this](const std::string& line) { console.push_back(line); };
+        seams.report_state = [this](const ListenState& state) { states.push_back(state); };
     }
 
     void push(const std::vector<std::string>& commands) {
@@ -143,7 +145,9 @@ TEST(ListenLoopTest, EachFailureEndsTheWorkerWithItsLinesAndWarning) {
         Lines console;
         Lines transcript;
         int opened;
+        std::vector<ListenState> states; // reported, for the instructor
     };
+    const ListenState loaded{ListenRecognizer::Primary, ListenCapture::Pending, ""};
     const Case cases[] = {
         {"recogniser does not load",
          true,
@@ -151,21 +155,29 @@ TEST(ListenLoopTest, EachFailureEndsTheWorkerWithItsLinesAndWarning) {
          "",
          {"Failed to initialize Vosk. Speech recognition disabled."},
          {"WARNING: Voice recognition failed to load\n"},
-         0},
+         0,
+         {{ListenRecognizer::None, ListenCapture::Failed,
+           "No speech recogniser could be loaded."}}},
         {"no stream opens",
          false,
          "Invalid device",
          "",
          {"Audio stream error: Invalid device"},
          {"WARNING: Could not open microphone\n"},
-         1},
+         1,
+         {loaded,
+          {ListenRecognizer::Primary, ListenCapture::Failed,
+           "The microphone could not be opened: Invalid device"}}},
         {"stream does not start",
          false,
          "",
          "Device unavailable",
          {"Audio stream error: Device unavailable"},
          {},
-         1},
+         1,
+         {loaded,
+          {ListenRecognizer::Primary, ListenCapture::Failed,
+           "The microphone could not be opened: Device unavailable"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,6 +190,7 @@ TEST(ListenLoopTest, EachFailureEndsTheWorkerWithItsLinesAndWarning) {
         EXPECT_EQ(harness.console, c.console);
         EXPECT_EQ(harness.transcript, c.transcript);
         EXPECT_EQ(harness.microphone.opened, c.opened);
+        EXPECT_EQ(harness.states, c.states);
         EXPECT_FALSE(harness.microphone.started);
         EXPECT_EQ(harness.microphone.closed, c.opened == 1 && !c.open_error[0]);
         EXPECT_TRUE(harness.results.empty());
@@ -196,11 +209,28 @@ TEST(ListenLoopTest, TheFallbackListensOnlyWhenTheFirstRecogniserFails) {
         Lines transcript;
         int fallback_loaded;
         Lines results;
+        std::vector<ListenState> states;
     };
     const std::string fallback_line = FALLBACK_LISTENING_LINE;
+    using enum ListenRecognizer;
+    using enum ListenCapture;
     const Case cases[] = {
-        {"first loads", true, true, {}, {}, 0, {"{\"text\":\"heard\"}"}},
-        {"fallback loads", false, true, {}, {fallback_line}, 1, {"{\"text\":\"heard\"}"}},
+        {"first loads",
+         true,
+         true,
+         {},
+         {},
+         0,
+         {"{\"text\":\"heard\"}"},
+         {{Primary, Pending, ""}, {Primary, Started, ""}}},
+        {"fallback loads",
+         false,
+         true,
+         {},
+         {fallback_line},
+         1,
+         {"{\"text\":\"heard\"}"},
+         {{Fallback, Pending, ""}, {Fallback, Started, ""}}},
         {"neither loads",
          false,
          false,
@@ -208,7 +238,10 @@ TEST(ListenLoopTest, TheFallbackListensOnlyWhenTheFirstRecogniserFails) {
           "Failed to initialize Vosk. Speech recognition disabled."},
          {"WARNING: Voice recognition failed to load\n"},
          1,
-         {}},
+         {},
+         // The last line the loaders wrote says why.
+         {{None, Failed,
+           "No speech recogniser could be loaded: PocketSphinx initialization error: no model"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,6 +262,7 @@ TEST(ListenLoopTest, TheFallbackListensOnlyWhenTheFirstRecogniserFails) {
         EXPECT_EQ(harness.transcript, c.transcript);
         EXPECT_EQ(fallback_loaded, c.fallback_loaded);
         EXPECT_EQ(harness.results, c.results);
+        EXPECT_EQ(harness.states, c.states);
         EXPECT_EQ(harness.microphone.opened, c.results.empty() ? 0 : 1);
     }
 }

@@ -329,6 +329,51 @@ TEST_F(SpeechChildTest, MissingSynthesizerIsSilentlyIgnored) {
     EXPECT_EQ(open_descriptor_count(), descriptors_before);
 }
 
+// A watching caller hears once why a text was not spoken: the child did not start, or it
+// ended with an error; a child that speaks and ends well is not reported.
+TEST_F(SpeechChildTest, AWatchedTextReportsASynthesizerThatFailsOnce) {
+    struct Case {
+        const char* name;
+        SynthesizerVoice voice;
+        std::string why; // empty: no report
+    };
+    const Case cases[] = {
+        {"missing", {.program = (dir_ / "no-such-synth").string()}, "could not be started"},
+        {"exits 3",
+         {.program = "sh", .arguments = {"-c", "cat >/dev/null; exit 3"}},
+         "the synthesizer exited with status 3"},
+        {"killed",
+         {.program = "sh", .arguments = {"-c", "kill -9 $$"}},
+         "the synthesizer was ended by signal 9"},
+        {"speaks", fake_command(dir_).male, ""},
+    };
+    for (const Case& c : cases) {
+        ProcessSpeechBackend backend({.male = c.voice, .female = c.voice});
+        std::mutex mutex;
+        std::vector<std::string> reports;
+        backend.say_watched("hello", "male", [&](const std::string& why) {
+            std::lock_guard lock(mutex);
+            reports.push_back(why);
+        });
+        if (c.why.empty()) {
+            wait_until_children_reaped(); // decided as it is reaped
+        } else {
+            wait_until([&] {
+                std::lock_guard lock(mutex);
+                return !reports.empty();
+            });
+            wait_until_children_reaped();
+        }
+        std::lock_guard lock(mutex);
+        if (c.why.empty()) {
+            EXPECT_TRUE(reports.empty()) << c.name;
+        } else {
+            ASSERT_EQ(reports.size(), 1U) << c.name;
+            EXPECT_NE(reports[0].find(c.why), std::string::npos) << c.name << ": " << reports[0];
+        }
+    }
+}
+
 } // namespace
 } // namespace tarn
 

@@ -4,6 +4,7 @@
 #include "app/main_window_ui.h"
 #include "app/paths.h"
 #include "app/patient_monitor_window.h"
+#include "app/question_field.h"
 #include "record/session_record.h"
 #include "scenario/catalogue.h"
 #include "voice/wav_audio.h"
@@ -11,9 +12,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShortcut>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -55,6 +58,7 @@ Rehearsal::Rehearsal(RehearsalOptions options, std::ostream& out)
     add_panel_commands();
     add_monitor_commands();
     add_record_commands();
+    add_classroom_commands();
     start_up();
 }
 
@@ -97,6 +101,13 @@ void Rehearsal::show(MessageKind kind, const std::string& title, const std::stri
 
 void Rehearsal::say(const std::string& text, const std::string& role) {
     out_.line("SPEAK", role + " " + json_text(text));
+}
+
+void Rehearsal::say_watched(const std::string& text, const std::string& role, SpeechFailed failed) {
+    say(text, role);
+    if (!speech_failure_.empty()) {
+        failed(speech_failure_);
+    }
 }
 
 // The suggested name carries the session's date and time, so only the title is shown.
@@ -415,6 +426,9 @@ Recognizer* Rehearsal::listen_recognizer() {
             app().handle_final_result(result);
         };
         listen_seams_->console = [this](const std::string& line) { console(line); };
+        listen_seams_->report_state = [this](const ListenState& state) {
+            app().show_listen_state(state);
+        };
         recognizer_ = load_listen_recognizer(*listen_seams_);
         run_posted_calls();
     }
@@ -564,6 +578,48 @@ void Rehearsal::trace(const std::string& seconds) {
     out_.line("ECG", numbers(samples, &TraceSample::ecg, "%.2f"));
     out_.line("PLETH", numbers(samples, &TraceSample::pleth, "%.2f"));
     out_.line("CO2", numbers(samples, &TraceSample::co2, "%.1f"));
+}
+
+} // namespace tarn
+
+namespace tarn {
+
+// What the instructor does without a microphone: typed questions, Resume, and what the
+// main window says about voice.
+void Rehearsal::add_classroom_commands() {
+    commands_["type"] = [this](const std::string& words) { type(words); };
+    commands_["resume"] = [this](const std::string&) { resume(); };
+    commands_["voice"] = [this](const std::string&) { show_voice(); };
+    commands_["speech-fails"] = [this](const std::string& why) {
+        speech_failure_ = why.empty() ? "no audio output" : why;
+    };
+}
+
+// Into the field under the transcript, then Enter, as the trainee types.
+void Rehearsal::type(const std::string& words) {
+    QuestionField* field = app().ui().question;
+    field->setFocus();
+    field->setText(QString::fromStdString(words));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(field, &enter);
+}
+
+// The main window's Ctrl+R.
+void Rehearsal::resume() {
+    for (QShortcut* shortcut : app().root()->findChildren<QShortcut*>()) {
+        if (shortcut->key() == QKeySequence("Ctrl+R")) {
+            emit shortcut->activated();
+            return;
+        }
+    }
+    error("the main window has no Ctrl+R");
+}
+
+void Rehearsal::show_voice() {
+    run_posted_calls();
+    QPushButton* mic = app().ui().mic_mute_btn;
+    out_.line("VOICE", json_array({app().ui().voice_status->text().toStdString(),
+                                   mic->text().toStdString(), mic->toolTip().toStdString()}));
 }
 
 } // namespace tarn

@@ -49,6 +49,8 @@ private:
 
     void show(MessageKind kind, const std::string& title, const std::string& text) override;
     void say(const std::string& text, const std::string& role) override;
+    void say_watched(const std::string& text, const std::string& role,
+                     SpeechFailed failed) override;
     std::filesystem::path choose_save_file(const std::string& title,
                                            const std::string& suggested_name,
                                            const std::string& filter) override;
@@ -74,6 +76,10 @@ private:
     void add_record_commands();
     void show_record(const std::string& file);
     void debrief_from(const std::string& argument);
+    void add_classroom_commands();
+    void type(const std::string& words);
+    void resume();
+    void show_voice();
 
     void catalogue();
     void select(const std::string& name);
@@ -102,6 +108,8 @@ private:
     std::optional<std::filesystem::path> open_answer_;
     // What the next question answers (`confirm yes`); without it, no.
     bool confirm_answer_ = false;
+    // Why every text spoken from now on fails (`speech-fails`); empty: speech works.
+    std::string speech_failure_;
     // Loaded by the first `listen`, as the listen worker loads it.
     AudioQueue listen_queue_;
     std::optional<ListenSeams> listen_seams_;
