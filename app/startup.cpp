@@ -88,6 +88,7 @@ std::optional<Program> start_program(const StartupOptions& options) {
     if (auto note = data_folder_note(logs, program.usage_logger->log_file())) {
         program.app->append_output(*note);
     }
+    fit_to_screen(program.root.get(), program.root->size());
     if (options.settings) {
         remember_geometry(program.root.get(), options.settings);
     }
