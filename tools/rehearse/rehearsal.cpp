@@ -54,6 +54,7 @@ Rehearsal::Rehearsal(RehearsalOptions options, std::ostream& out)
     add_panel_commands();
     add_monitor_commands();
     add_record_commands();
+    add_screen_commands();
     start_up();
 }
 

@@ -68,6 +68,9 @@ private:
     void add_panel_commands();
     void add_monitor_commands();
     void add_record_commands();
+    // readout, scenario-info: rehearsal_screens.cpp
+    void add_screen_commands();
+    QWidget* first_open_panel();
     void show_record();
 
     void catalogue();
