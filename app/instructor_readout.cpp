@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/patient_monitor_window.h"
 #include "app/tarnwick_sim_app.h"
+#include "app/widget_style.h"
 #include "physiology/printed_value.h"
 #include "physiology/vital_math.h"
 
@@ -122,16 +123,23 @@ QRect ReadoutView::value_rect(std::size_t index) const {
             line};
 }
 
+QFont ReadoutView::value_font() const {
+    QFont bold = font();
+    bold.setBold(true);
+    return bold;
+}
+
 QString ReadoutView::shown_value(std::size_t index) const {
-    return fontMetrics().elidedText(QString::fromStdString(rows_.at(index).value), Qt::ElideRight,
-                                    value_rect(index).width());
+    return QFontMetrics(value_font())
+        .elidedText(QString::fromStdString(rows_.at(index).value), Qt::ElideRight,
+                    value_rect(index).width());
 }
 
 QSize ReadoutView::sizeHint() const {
+    const QFontMetrics metrics(value_font());
     int values = 0;
     for (const ReadoutRow& row : rows_) {
-        values =
-            std::max(values, fontMetrics().horizontalAdvance(QString::fromStdString(row.value)));
+        values = std::max(values, metrics.horizontalAdvance(QString::fromStdString(row.value)));
     }
     const int height = 2 * MARGIN + static_cast<int>(rows_.size()) * fontMetrics().lineSpacing();
     return {2 * MARGIN + name_width() + GAP +
@@ -161,8 +169,7 @@ bool ReadoutView::event(QEvent* event) {
 
 void ReadoutView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    QFont bold = font();
-    bold.setBold(true);
+    const QFont bold = value_font();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const QRect value = value_rect(i);
         const QRect name(MARGIN, value.top(), name_width(), value.height());
@@ -175,11 +182,20 @@ void ReadoutView::paintEvent(QPaintEvent*) {
 }
 
 QWidget* build_readout_section(QWidget* parent) {
+    // Titled like the panel's section headings; the rows keep the panel's own font.
     auto* box = new QGroupBox("Instructor's Readout", parent);
     box->setObjectName("readoutSection");
+    box->setAlignment(Qt::AlignHCenter);
+    // Each attribute set, so that the box's font does not pass on to the rows.
+    QFont own = parent->font();
+    own.setFamily(own.family());
+    own.setPointSizeF(own.pointSizeF());
+    own.setBold(false);
+    box->setFont(named_font("Segoe UI", 12, true));
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(5, 5, 5, 5);
     auto* view = new ReadoutView(box);
+    view->setFont(own);
     view->setObjectName(READOUT_NAME);
     layout->addWidget(view);
     return box;

@@ -50,6 +50,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QFont value_font() const;
     int name_width() const;
     QRect value_rect(std::size_t index) const;
 
