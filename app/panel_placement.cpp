@@ -44,6 +44,9 @@ void place_beside_main_window(QWidget* panel, const QWidget* main_window) {
         return;
     }
     const QRect available = screen->availableGeometry();
+    const QSize room = available.size().shrunkBy(FRAME_ALLOWANCE);
+    panel->setMinimumSize(fit_size(panel->minimumSize(), room));
+    panel->resize(fit_size(panel->size(), room));
     const QSize frame_size = panel->size().grownBy(FRAME_ALLOWANCE);
     const QRect main_frame = main_window->geometry().marginsAdded(frame_of(main_window));
     if (auto at = beside(main_frame, frame_size, available)) {

@@ -18,8 +18,9 @@ inline constexpr int BESIDE_GAP = 8;
 // `available`); none when it fits on neither side.
 std::optional<QPoint> beside(const QRect& main_frame, QSize frame_size, const QRect& available);
 
-// Puts a new instructor panel beside the main window when there is room on the main
-// window's screen; otherwise leaves it where the window system puts it.
+// Makes a new instructor panel no larger than the main window's screen (its own size
+// where that holds it) and puts it beside the main window when there is room on that
+// screen; otherwise leaves it where the window system puts it.
 void place_beside_main_window(QWidget* panel, const QWidget* main_window);
 
 } // namespace tarn
