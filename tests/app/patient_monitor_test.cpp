@@ -251,7 +251,8 @@ TEST(PatientMonitorPictures, EachRhythmIsDrawn) {
                       {"capnogram", picture.capnogram}};
         monitor.show_feed(feed);
         monitor.show();
-        QCoreApplication::processEvents();
+        force_layout(&monitor);
+        ASSERT_GT(monitor.width(), 0);
         clock.advance(5.5);
         monitor.frame();
         const QImage image = monitor.grab().toImage();
