@@ -2,6 +2,7 @@
 
 #include "app/app_constants.h"
 #include "app/widget_style.h"
+#include "app/window_geometry.h"
 #include "scenario/catalogue.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
@@ -28,9 +30,20 @@ QString read_agreement_text(const std::filesystem::path& file) {
     return decode.hasError() ? QString(EULA_FALLBACK) : text;
 }
 
+QRect agreement_geometry(const QRect& available) {
+    return fitted_window(fit_size(AGREEMENT_SIZE, dialog_room(available).size()), available);
+}
+
 AgreementDialog::AgreementDialog(const std::filesystem::path& eula_file) {
     setWindowTitle(QString(APP_TITLE) + " - License Agreement");
-    setFixedSize(700, 600);
+    // Not resizable, but never larger than the screen it opens on: the text scrolls and the
+    // buttons stay in view.
+    QScreen* opening = screen();
+    const QRect place =
+        agreement_geometry(opening != nullptr ? opening->availableGeometry()
+                                              : QRect(QPoint(0, 0), AGREEMENT_SIZE * 2));
+    setFixedSize(place.size());
+    setGeometry(place);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

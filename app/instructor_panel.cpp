@@ -1,6 +1,10 @@
 #include "app/instructor_panel.h"
 
+#include "app/eliding_button.h"
+#include "app/instructor_readout.h"
+#include "app/panel_placement.h"
 #include "app/panel_sections.h"
+#include "app/panel_visibility.h"
 #include "app/tarnwick_sim_app.h"
 #include "app/wheel_scroll.h"
 #include "app/widget_style.h"
@@ -46,16 +50,17 @@ void fill_intervention_section(TarnwickSimApp& app, QWidget* holder) {
     layout->addSpacing(10);
     layout->addWidget(label, 0, Qt::AlignHCenter);
     layout->addSpacing(10);
+    // As wide as the panel: a long label shows as much of itself as the panel allows.
     auto* buttons = new QWidget(holder);
     auto* grid = new QGridLayout(buttons);
-    grid->setContentsMargins(5, 5, 5, 5);
+    grid->setContentsMargins(10, 5, 10, 5);
     grid->setSpacing(10);
-    layout->addWidget(buttons, 0, Qt::AlignHCenter);
+    layout->addWidget(buttons);
     int row = 0;
     for (const auto& [id, text] : interventions) {
-        auto* b = new QPushButton(QString::fromStdString(text), buttons);
+        auto* b = new ElidingButton(QString::fromStdString(text), buttons);
         b->setToolTip(b->text());
-        b->setFixedWidth(char_width(b, 36) + 16);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         QObject::connect(b, &QPushButton::clicked, b,
                          [app = &app, id = id] { app->give_intervention(id); });
         grid->addWidget(b, row++, 0);
@@ -66,6 +71,8 @@ class PanelBuilder {
 public:
     PanelBuilder(TarnwickSimApp& app, QWidget* content, QVBoxLayout* layout)
         : app_(app), content_(content), layout_(layout) {}
+    PanelBuilder(TarnwickSimApp& app, const PanelSection& section)
+        : PanelBuilder(app, section.widget, section.layout) {}
 
     void heading(const QString& text) {
         auto* label = new QLabel(text, content_);
@@ -86,7 +93,7 @@ public:
     }
 
     QPushButton* button(const QString& text, int width_chars, std::function<void()> action) {
-        auto* b = new QPushButton(text, content_);
+        auto* b = new ElidingButton(text, content_);
         b->setFixedWidth(char_width(b, width_chars) + 16);
         QObject::connect(b, &QPushButton::clicked, b, std::move(action));
         return b;
@@ -111,15 +118,18 @@ public:
                      1, 0, 1, 2, Qt::AlignHCenter);
     }
 
+    // In a section of its own, which a scenario without bleeding sites hides.
     void trauma_interventions() {
-        heading("Trauma Interventions");
-        auto* g = grid(5);
-        g->addWidget(button("Tourniquet Applied", 20,
-                            [app = &app_] { app->apply_bleed_control("tourniquet"); }),
+        PanelBuilder section(app_, trauma_section(content_, layout_));
+        section.heading("Trauma Interventions");
+        auto* g = section.grid(5);
+        g->addWidget(section.button("Tourniquet Applied", 20,
+                                    [app = &app_] { app->apply_bleed_control("tourniquet"); }),
                      0, 0);
-        g->addWidget(button("Pressure Dressing Applied", 20,
-                            [app = &app_] { app->apply_bleed_control("pressure dressing"); }),
-                     0, 1);
+        g->addWidget(
+            section.button("Pressure Dressing Applied", 20,
+                           [app = &app_] { app->apply_bleed_control("pressure dressing"); }),
+            0, 1);
     }
 
     // Filled from the running scenario, now and at every Start.
@@ -246,6 +256,7 @@ QWidget* build_instructor_panel(TarnwickSimApp& app, QWidget* main_window) {
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(build_readout_section(content));
     PanelBuilder builder(app, content, layout);
     builder.scenario_info();
     add_resume_section(app, content, layout);
@@ -266,6 +277,9 @@ QWidget* build_instructor_panel(TarnwickSimApp& app, QWidget* main_window) {
     window_layout->setContentsMargins(0, 0, 0, 0);
     window_layout->addWidget(area);
     main_window->installEventFilter(new KeepAboveMainWindow(window));
+    show_sections_for_scenario(app, window);
+    refresh_instructor_readouts(app);
+    place_beside_main_window(window, main_window);
     return window;
 }
 
@@ -274,6 +288,7 @@ void refresh_intervention_sections(TarnwickSimApp& app, QWidget* main_window) {
         if (auto* holder = panel->findChild<QWidget*>("interventionSection")) {
             fill_intervention_section(app, holder);
         }
+        show_sections_for_scenario(app, panel);
     }
 }
 

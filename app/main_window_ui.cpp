@@ -142,6 +142,18 @@ void add_scenario_list(QVBoxLayout* layout, QWidget* parent, MainWindowUi& ui,
     }
     ui.scenario_combo->setCurrentIndex(-1);
     add_row(layout, ui.scenario_combo, 5, 5);
+    // The chosen scenario's title and summary (app/scenario_chooser.h), hidden while empty.
+    ui.scenario_title = new FittingLabel(parent, FittingLabel::Squeeze::First);
+    ui.scenario_title->setObjectName("scenario_title");
+    QFont bold = ui.scenario_title->font();
+    bold.setBold(true);
+    ui.scenario_title->setFont(bold);
+    ui.scenario_summary = new FittingLabel(parent, FittingLabel::Squeeze::First);
+    ui.scenario_summary->setObjectName("scenario_summary");
+    for (QLabel* line : {ui.scenario_title, ui.scenario_summary}) {
+        line->hide();
+        add_row(layout, line, 0, 2);
+    }
 }
 
 void add_session_buttons(QVBoxLayout* layout, QWidget* parent, MainWindowUi& ui) {
@@ -188,12 +200,13 @@ void add_transcript(QVBoxLayout* layout, QWidget* parent, MainWindowUi& ui) {
     ui.output->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     ui.output->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     int frame = 2 * ui.output->frameWidth() + 8;
-    ui.output->setFixedHeight(line_height(ui.output, 10) + frame);
+    // Ten lines at the least; a taller window gives it the rest of its height.
+    ui.output->setMinimumHeight(line_height(ui.output, 10) + frame);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(10, 0, 10, 0);
     row->addWidget(ui.output);
     layout->addSpacing(5);
-    layout->addLayout(row);
+    layout->addLayout(row, 1);
     layout->addSpacing(5);
 }
 
@@ -250,7 +263,6 @@ MainWindowUi build_main_window_ui(QWidget* root, const std::vector<std::string>&
     add_transcript(layout, ui.content, ui);
     make_read_only(ui.output);
     add_question_field(layout, ui.content, ui);
-    layout->addStretch(1);
 
     ui.scroll = make_vertical_scroll_area(ui.content, root);
     auto* root_layout = new QVBoxLayout(root);

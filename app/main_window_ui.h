@@ -32,6 +32,8 @@ struct MainWindowUi {
     QPushButton* vitals_toggle_btn = nullptr;
     QPushButton* mic_mute_btn = nullptr;
     QComboBox* scenario_combo = nullptr;
+    QLabel* scenario_title = nullptr;   // the chosen scenario's title; hidden while empty
+    QLabel* scenario_summary = nullptr; // and its summary
     QPushButton* start_btn = nullptr;
     QPushButton* pause_btn = nullptr;
     QPushButton* end_btn = nullptr;

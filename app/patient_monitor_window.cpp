@@ -1,6 +1,7 @@
 #include "app/patient_monitor_window.h"
 
 #include "app/sweep_view.h"
+#include "app/window_geometry.h"
 #include "physiology/printed_value.h"
 #include "physiology/vital_math.h"
 #include "support/clock.h"
@@ -53,7 +54,9 @@ PatientMonitorWindow::PatientMonitorWindow(const Clock& clock, std::shared_ptr<Q
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
-    resize(1024, 640);
+    resize(fitted_window(QSize(1024, 640), screen() != nullptr ? screen()->availableGeometry()
+                                                               : QRect(0, 0, 1280, 800))
+               .size());
     build();
     frame_timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&frame_timer_, &QTimer::timeout, this, [this] { frame(); });
@@ -302,8 +305,8 @@ void PatientMonitorWindow::open() {
             }
             full = settings_->value(FULL_SCREEN_KEY).toBool();
             const QByteArray geometry = settings_->value(GEOMETRY_KEY).toByteArray();
-            if (!geometry.isEmpty()) {
-                restoreGeometry(geometry);
+            if (!geometry.isEmpty() && restoreGeometry(geometry) && !available_areas().isEmpty()) {
+                setGeometry(clamped_to_screens(this->geometry(), available_areas()));
             }
         }
         if (full && saved != nullptr) {
@@ -322,6 +325,7 @@ void PatientMonitorWindow::show_full_screen_on(QScreen* screen) {
     }
     winId(); // the native window must exist before it can be moved to a screen
     if (!isFullScreen()) {
+        windowed_geometry_ = saveGeometry();
         save_placement();
     }
     windowHandle()->setScreen(screen);
@@ -330,8 +334,12 @@ void PatientMonitorWindow::show_full_screen_on(QScreen* screen) {
     save_placement();
 }
 
+// Some window systems hand back a screen-sized window: the geometry from before goes back.
 void PatientMonitorWindow::leave_full_screen() {
     showNormal();
+    if (!windowed_geometry_.isEmpty()) {
+        restoreGeometry(windowed_geometry_);
+    }
     save_placement();
 }
 
@@ -343,8 +351,9 @@ void PatientMonitorWindow::save_placement() {
     if (screen() != nullptr) {
         settings_->setValue(SCREEN_KEY, screen()->name());
     }
-    if (!isFullScreen()) {
-        settings_->setValue(GEOMETRY_KEY, saveGeometry());
+    const QByteArray windowed = isFullScreen() ? windowed_geometry_ : saveGeometry();
+    if (!windowed.isEmpty()) {
+        settings_->setValue(GEOMETRY_KEY, windowed);
     }
     settings_->sync();
 }

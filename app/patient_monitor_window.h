@@ -89,6 +89,7 @@ private:
     SweepView* ecg_ = nullptr;
     SweepView* pleth_ = nullptr;
     SweepView* co2_ = nullptr;
+    QByteArray windowed_geometry_; // as it was before it last went full screen
     QTimer frame_timer_;
     bool blank_ = true;
     double time_base_ = 0;       // clock time of sample 0 since the traces last started

@@ -3,6 +3,7 @@
 #include "app/app_constants.h"
 #include "app/logo.h"
 #include "app/widget_style.h"
+#include "app/window_geometry.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -15,6 +16,14 @@ namespace tarn {
 
 QPoint splash_position(QSize screen) {
     return {screen.width() / 2 - 250, screen.height() / 2 - 175};
+}
+
+QRect splash_geometry(const QRect& screen, const QRect& available) {
+    const QSize size = fit_size(SPLASH_SIZE, dialog_room(available).size());
+    if (size == SPLASH_SIZE) {
+        return {splash_position(screen.size()), size};
+    }
+    return fitted_window(size, available, QMargins());
 }
 
 void schedule(QObject* owner, int ms, const std::function<void()>& action) {
@@ -30,9 +39,12 @@ QWidget* show_splash(QWidget* root, const std::filesystem::path& logo_file) {
     splash->setObjectName("splash");
     splash->setAttribute(Qt::WA_DeleteOnClose);
     splash->setStyleSheet("QWidget#splash { background-color: black; }");
-    splash->setFixedSize(500, 350);
     QScreen* screen = QGuiApplication::primaryScreen();
-    splash->move(splash_position(screen ? screen->size() : QSize(500, 350)));
+    const QRect place = screen != nullptr
+                            ? splash_geometry(screen->geometry(), screen->availableGeometry())
+                            : QRect(QPoint(0, 0), SPLASH_SIZE);
+    splash->setFixedSize(place.size());
+    splash->move(place.topLeft());
 
     auto* layout = new QVBoxLayout(splash);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -89,6 +89,7 @@ std::optional<Program> start_program(const StartupOptions& options) {
         program.app->append_output(*note);
     }
     program.app->finish_interrupted_sessions();
+    fit_to_screen(program.root.get(), program.root->size());
     if (options.settings) {
         remember_geometry(program.root.get(), options.settings);
     }

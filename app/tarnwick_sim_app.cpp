@@ -4,10 +4,12 @@
 #include "app/debrief_writer.h"
 #include "app/gui_post.h"
 #include "app/instructor_panel.h"
+#include "app/instructor_readout.h"
 #include "app/main_window.h"
 #include "app/patient_monitor_window.h"
 #include "app/qt_desktop.h"
 #include "app/question_field.h"
+#include "app/scenario_chooser.h"
 #include "app/voice_status.h"
 #include "app/wheel_scroll.h"
 #include "app/widget_style.h"
@@ -178,6 +180,8 @@ std::vector<std::string> TarnwickSimApp::get_scenarios() const {
 
 void TarnwickSimApp::build_ui() {
     ui_ = build_main_window_ui(root_, get_scenarios(), services_.resource_root / LOGO_FILE_NAME);
+    follow_scenario_choice(ui_.scenario_combo, ui_.scenario_title, ui_.scenario_summary,
+                           scenario_folder_);
     // Appends are never undone: an undo record for each of them would grow with the session.
     ui_.output->setUndoRedoEnabled(false);
     QObject::connect(ui_.vitals_toggle_btn, &QPushButton::clicked, root_,
@@ -234,6 +238,7 @@ void TarnwickSimApp::update_vitals_display() {
         }
     }
     refresh_patient_monitor();
+    refresh_instructor_readouts(*this, state);
 }
 
 void TarnwickSimApp::refresh_patient_monitor() {
@@ -258,6 +263,7 @@ void TarnwickSimApp::open_patient_monitor() {
         refresh_patient_monitor();
     }
     patient_monitor_->open();
+    refresh_instructor_readouts(*this);
 }
 
 template <typename Operation> Effects TarnwickSimApp::locked(Operation&& operation) {

@@ -25,11 +25,14 @@ const FormatKey FORMAT[] = {
      "text)"},
     {"instructor_notes", K::Text,
      "notes for the instructor, written to the transcript at Start when set", "not written"},
-    // Not read by the program: named here so that the checker and the tests accept it.
     {"title", K::Text,
-     "the case in a few words, for whoever opens the file; not read by the program (the "
-     "drop-down list shows the file's name)",
-     "ignored"},
+     "the case in a few words, shown under the scenario list when the scenario is chosen (the "
+     "list itself shows the file's name); line breaks become blanks",
+     "not shown"},
+    {"summary", K::Text,
+     "what the scenario teaches, in one line, shown under the title when the scenario is "
+     "chosen; line breaks become blanks",
+     "not shown"},
     {"baseline", K::Object,
      "the vitals at Start: a map from vital key to value; keys beyond those listed enter the vital "
      "state too, never shown",

@@ -18,6 +18,8 @@ namespace keys {
 inline constexpr char TYPE[] = "type";
 inline constexpr char DISPATCH[] = "dispatch";
 inline constexpr char INSTRUCTOR_NOTES[] = "instructor_notes";
+inline constexpr char TITLE[] = "title";
+inline constexpr char SUMMARY[] = "summary";
 inline constexpr char BASELINE[] = "baseline";
 inline constexpr char BASELINE_VITALS[] = "baseline_vitals";
 inline constexpr char ASSESSMENT[] = "assessment";

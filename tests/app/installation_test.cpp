@@ -2,10 +2,12 @@
 #include "app/data_folder.h"
 #include "app/paths.h"
 #include "app/startup.h"
+#include "app/window_geometry.h"
 #include "app_fixture.h"
 #include "scenario/catalogue.h"
 
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QSettings>
 
 namespace tarn::testing {
@@ -147,7 +149,9 @@ TEST_F(InstallationTest, WindowSizeAndPositionAreRestoredFromTheLastClose) {
         o.settings = settings;
         auto program = start_program(o);
         ASSERT_TRUE(program.has_value());
-        EXPECT_EQ(program->root->size(), QSize(1000, 800)) << "nothing saved yet";
+        const QRect available = program->root->screen()->availableGeometry();
+        EXPECT_EQ(program->root->size(), fitted_window(QSize(1000, 800), available).size())
+            << "nothing saved yet: the size at creation, as much of it as the screen holds";
         program->root->setGeometry(moved);
         program->root->close();
     }

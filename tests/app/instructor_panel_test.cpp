@@ -1,5 +1,6 @@
 #include "app/instructor_panel.h"
 #include "app_fixture.h"
+#include "fit_layout.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -239,7 +240,7 @@ TEST_F(InstructorPanelTest, WheelOverAPanelScrollsThatPanelOnly) {
     QWidget* panel = window_->findChild<QWidget*>("instructorPanel");
     ASSERT_NE(panel, nullptr);
     auto* area = panel->findChild<QScrollArea*>("panelScroll");
-    QCoreApplication::processEvents();
+    lay_out_at(panel, panel->size());
     ASSERT_GT(area->verticalScrollBar()->maximum(), 0) << "the panel's content is taller than it";
     QWheelEvent down(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -240), Qt::NoButton,
                      Qt::NoModifier, Qt::NoScrollPhase, false);

@@ -1,6 +1,7 @@
 #include "app/logo.h"
 #include "app/wheel_scroll.h"
 #include "app_fixture.h"
+#include "fit_layout.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -107,9 +108,8 @@ TEST(WheelTest, StepsAreTheDeltaOver120TruncatedWithTheSignReversed) {
 
 TEST_F(MainWindowTest, WheelAnywhereScrollsTheContentByTenthsOfTheView) {
     make_app();
-    window_->resize(1000, 500);
     window_->show();
-    QCoreApplication::processEvents();
+    lay_out_at(window_.get(), QSize(1000, 500));
     QScrollBar* bar = app_->ui().scroll->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     QWheelEvent down(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -240), Qt::NoButton,
@@ -138,12 +138,11 @@ TEST_F(MainWindowTest, WheelScrollsTheTranscriptOrAnOpenListUntilItsEndThenThePa
         write_scenario("scenario_" + std::to_string(100 + i), "{}");
     }
     make_app();
-    window_->resize(1000, 500);
     window_->show();
     for (int i = 0; i < 60; ++i) {
         app_->append_output("line " + std::to_string(i) + "\n");
     }
-    QCoreApplication::processEvents();
+    lay_out_at(window_.get(), QSize(1000, 500));
     QComboBox* list = app_->ui().scenario_combo;
     QScrollBar* page = app_->ui().scroll->verticalScrollBar();
     int step = app_->ui().scroll->viewport()->height() / 10;
@@ -173,7 +172,8 @@ TEST_F(MainWindowTest, WheelScrollsTheTranscriptOrAnOpenListUntilItsEndThenThePa
         } else {
             list->hidePopup();
         }
-        QCoreApplication::processEvents();
+        force_layout(c.inner->window());
+        ASSERT_GT(c.inner->viewport()->height(), 0) << c.what;
         QScrollBar* bar = c.inner->verticalScrollBar();
         ASSERT_GT(bar->maximum(), 0) << c.what;
         bar->setValue(c.at_bottom ? bar->maximum() : 0);

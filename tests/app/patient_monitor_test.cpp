@@ -1,7 +1,9 @@
 #include "app/patient_monitor_window.h"
 #include "app_fixture.h"
+#include "fit_layout.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
@@ -21,7 +23,7 @@ class PatientMonitorTest : public AppFixture {
 protected:
     PatientMonitorWindow& open_monitor() {
         app_->open_patient_monitor();
-        QCoreApplication::processEvents();
+        force_layout(app_->patient_monitor());
         return *app_->patient_monitor();
     }
     void toggle_vitals() { app_->ui().vitals_toggle_btn->click(); }
@@ -163,6 +165,38 @@ TEST_F(PatientMonitorTest, OpensFromTheShortcutAndThePanelAndRemembersItsScreen)
     EXPECT_FALSE(settings->value("patient_monitor/full_screen").toBool());
 }
 
+// F11 and Esc: full screen and back to where it stood; only that windowed place is saved.
+TEST_F(PatientMonitorTest, LeavingFullScreenRestoresTheWindowedGeometryAndOnlyThatIsSaved) {
+    auto settings = std::make_shared<QSettings>(
+        QString::fromStdString((root_dir_ / "settings.ini").string()), QSettings::IniFormat);
+    make_app([&settings](AppServices& services) { services.settings = settings; });
+    PatientMonitorWindow& monitor = open_monitor();
+    const QRect windowed(60, 70, 640, 400);
+    monitor.setGeometry(windowed);
+    force_layout(&monitor);
+    ASSERT_EQ(monitor.geometry(), windowed);
+    const QRect screen = monitor.screen()->geometry();
+    for (Qt::Key leave : {Qt::Key_Escape, Qt::Key_F11}) {
+        QKeyEvent f11(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
+        QCoreApplication::sendEvent(&monitor, &f11);
+        force_layout(&monitor);
+        ASSERT_TRUE(monitor.isFullScreen());
+        EXPECT_EQ(monitor.geometry(), screen);
+        monitor.close();
+        monitor.show(); // closing saves: the windowed place, not the screen's
+        QWidget probe;
+        ASSERT_TRUE(
+            probe.restoreGeometry(settings->value("patient_monitor/geometry").toByteArray()));
+        EXPECT_EQ(probe.geometry(), windowed);
+        force_layout(&monitor);
+        QKeyEvent key(QEvent::KeyPress, leave, Qt::NoModifier);
+        QCoreApplication::sendEvent(&monitor, &key);
+        force_layout(&monitor);
+        EXPECT_FALSE(monitor.isFullScreen());
+        EXPECT_EQ(monitor.geometry(), windowed) << "after key " << leave;
+    }
+}
+
 struct Picture {
     const char* file;
     const char* rhythm;
@@ -217,7 +251,8 @@ TEST(PatientMonitorPictures, EachRhythmIsDrawn) {
                       {"capnogram", picture.capnogram}};
         monitor.show_feed(feed);
         monitor.show();
-        QCoreApplication::processEvents();
+        force_layout(&monitor);
+        ASSERT_GT(monitor.width(), 0);
         clock.advance(5.5);
         monitor.frame();
         const QImage image = monitor.grab().toImage();

@@ -4,6 +4,7 @@
 #include "app/fitting_label.h"
 #include "app/instructor_panel.h"
 #include "app_fixture.h"
+#include "fit_layout.h"
 #include "scenario/catalogue.h"
 
 #include <QHelpEvent>
@@ -26,19 +27,10 @@ std::string name_of(const QWidget* widget) {
     return name.empty() ? widget->metaObject()->className() : name;
 }
 
-// Timers still fire while events are processed (the scenario clock's, four times a second),
-// and a label they change invalidates its layouts: those are redone last, before anything is
-// measured, or a layout is caught without its geometry.
-void settle() {
-    for (int pass = 0; pass < 3; ++pass) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-    QCoreApplication::sendPostedEvents();
-}
-
 void expect_page_fits(QScrollArea* area, const std::string& where) {
+    force_layout(area->window());
     QWidget* content = area->widget();
+    ASSERT_GT(area->viewport()->width(), 0) << where;
     ASSERT_EQ(content->width(), area->viewport()->width()) << where;
     EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0) << where;
     for (QWidget* widget : content->findChildren<QWidget*>()) {
@@ -55,6 +47,8 @@ void expect_page_fits(QScrollArea* area, const std::string& where) {
             QWidget* widget = layout->itemAt(i)->widget();
             if (widget != nullptr && widget->isVisibleTo(content) &&
                 (layout->itemAt(i)->alignment() & Qt::AlignHCenter)) {
+                ASSERT_GT(layout->contentsRect().width(), 0)
+                    << where << ": the layout around " << name_of(widget) << " is not laid out";
                 EXPECT_NEAR(widget->geometry().center().x(), middle, 1)
                     << where << ": " << name_of(widget);
             }
@@ -88,8 +82,10 @@ int expect_elided_with_tooltips(const MainWindowUi& ui, const std::string& where
 class WindowFitTest : public AppFixture {
 protected:
     void show_at(QSize size) {
-        window_->resize(size);
-        settle();
+        // The clock's own timer would otherwise change its label, and so the layout, at a
+        // moment that depends on the machine's speed.
+        app_->update_scenario_clock();
+        lay_out_at(window_.get(), size);
     }
 
     // Checks the page at both sizes; returns how many monitor labels were elided.
@@ -105,40 +101,68 @@ protected:
     }
 };
 
-TEST_F(WindowFitTest, EveryShippedScenarioFitsAtTheDefaultAndTheMinimumSizeThroughItsCourse) {
-    std::filesystem::path shipped(TARNSIM_RESOURCE_DIR);
-    auto names = list_scenarios(shipped / "scenarios");
-    ASSERT_EQ(names.size(), 21u);
-    int elided = 0;
-    for (const auto& name : names) {
-        make_app([&](AppServices& services) { services.resource_root = shipped; });
-        window_->show();
-        show_at(MINIMUM_SIZE);
-        expect_page_fits(app_->ui().scroll, name + " without values");
-        show_at(DEFAULT_SIZE);
-        QPoint toggle = app_->ui().vitals_toggle_btn->geometry().center();
-        app_->ui().vitals_toggle_btn->click();
-        start(name);
-        ASSERT_TRUE(messages_.boxes.empty()) << name;
-        auto shown = monitor_texts();
-        elided += check_both_sizes(name + " at the baseline");
-        // Thirty simulated minutes, past every timeline step, in ten-second ticks.
-        for (int second = 10; second <= 1800; second += 10) {
-            clock_.advance(10);
-            app_->run_worker_ticks(clock_.now());
-            settle();
-            if (monitor_texts() != shown) {
-                shown = monitor_texts();
-                elided += check_both_sizes(name + " after " + std::to_string(second) + " s");
-            }
+std::vector<std::string> shipped_names() {
+    return list_scenarios(std::filesystem::path(TARNSIM_RESOURCE_DIR) / "scenarios");
+}
+
+TEST(ShippedScenarios, AreTheTwentyOneThatTheFitTestWalks) {
+    EXPECT_EQ(shipped_names().size(), 21u);
+}
+
+// One test a scenario, so that a slow one cannot take the others' time.
+class ShippedScenarioFitTest : public WindowFitTest,
+                               public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ShippedScenarioFitTest, FitsAtTheDefaultAndTheMinimumSizeThroughItsCourse) {
+    const std::string name = GetParam();
+    make_app([&](AppServices& services) { services.resource_root = TARNSIM_RESOURCE_DIR; });
+    window_->show();
+    show_at(MINIMUM_SIZE);
+    expect_page_fits(app_->ui().scroll, name + " without values");
+    show_at(DEFAULT_SIZE);
+    QPoint toggle = app_->ui().vitals_toggle_btn->geometry().center();
+    app_->ui().vitals_toggle_btn->click();
+    start(name);
+    ASSERT_TRUE(messages_.boxes.empty()) << name;
+    auto shown = monitor_texts();
+    check_both_sizes(name + " at the baseline");
+    // Thirty simulated minutes, past every timeline step, in ten-second ticks; the window
+    // is laid out again only where a monitor text changed.
+    int changes = 0;
+    for (int second = 10; second <= 1800; second += 10) {
+        clock_.advance(10);
+        app_->run_worker_ticks(clock_.now());
+        QCoreApplication::sendPostedEvents(); // the workers' effects
+        if (monitor_texts() != shown) {
+            shown = monitor_texts();
+            ++changes;
+            check_both_sizes(name + " after " + std::to_string(second) + " s");
         }
-        show_at(DEFAULT_SIZE);
-        // The button's text changed from HIDDEN to VISIBLE; its middle stays put.
-        QPoint moved = app_->ui().vitals_toggle_btn->geometry().center() - toggle;
-        EXPECT_LE(std::abs(moved.x()), 1) << name;
-        EXPECT_EQ(moved.y(), 0) << name;
-        app_.reset();
-        window_.reset();
+    }
+    show_at(DEFAULT_SIZE);
+    // The button's text changed from HIDDEN to VISIBLE; its middle stays put.
+    QPoint moved = app_->ui().vitals_toggle_btn->geometry().center() - toggle;
+    EXPECT_LE(std::abs(moved.x()), 1) << name;
+    EXPECT_EQ(moved.y(), 0) << name;
+    RecordProperty("layout_passes", 2 * (changes + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedScenarioFitTest, ::testing::ValuesIn(shipped_names()),
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                             return param.param;
+                         });
+
+// The longest ECG texts of the shipped scenarios do not fit the minimum size: they are
+// elided there with their tooltips.
+TEST_F(WindowFitTest, LongShippedRhythmsAreElidedAtTheMinimumSize) {
+    make_app([&](AppServices& services) { services.resource_root = TARNSIM_RESOURCE_DIR; });
+    window_->show();
+    app_->ui().vitals_toggle_btn->click();
+    int elided = 0;
+    for (const auto& name : shipped_names()) {
+        start(name);
+        show_at(MINIMUM_SIZE);
+        elided += expect_elided_with_tooltips(app_->ui(), name);
     }
     EXPECT_GT(elided, 0) << "the longest ECG texts do not fit the minimum size";
 }
@@ -172,8 +196,7 @@ TEST_F(WindowFitTest, InstructorPanelFitsFromItsMinimumSizeUp) {
     QWidget* panel = window_->findChild<QWidget*>("instructorPanel");
     ASSERT_NE(panel, nullptr);
     for (QSize size : {QSize(380, 400), QSize(450, 700), QSize(900, 700)}) {
-        panel->resize(size);
-        settle();
+        lay_out_at(panel, size);
         expect_page_fits(panel->findChild<QScrollArea*>("panelScroll"),
                          "panel at " + std::to_string(size.width()));
     }

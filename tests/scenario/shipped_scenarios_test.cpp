@@ -62,8 +62,8 @@ const std::vector<std::string> MONITOR_VITALS = {"pulse", "systolic", "diastolic
 // Vitals beyond the monitor row that a baseline may bring. They are listed rather than
 // open so that a misspelt monitor vital ("puls") is not taken for a new one.
 const std::set<std::string> EXTRA_VITALS = {"resp_rate", "temperature", "capnogram"};
-// Top-level keys the program ignores on purpose. "title" names the case for whoever opens
-// the file, since the drop-down list shows only the file name.
+// Top-level keys taken as they are: "title" names the case under the scenario list (and for
+// whoever opens the file), whatever its wording.
 const std::set<std::string> IGNORED_TOP_LEVEL = {"title"};
 // The consciousness stages of a session; only "deteriorating" has a line that is spoken.
 const std::set<std::string> STAGES = {"initial", "deteriorating"};
@@ -203,6 +203,7 @@ private:
             {"type", &FormatChecker::text},
             {"dispatch", &FormatChecker::text},
             {"instructor_notes", &FormatChecker::text},
+            {"summary", &FormatChecker::text},
             {"baseline", &FormatChecker::baseline},
             {"baseline_vitals", &FormatChecker::baseline},
             {"assessment", &FormatChecker::assessment},

@@ -27,7 +27,10 @@ int main(int argc, char* argv[]) {
             return usage();
         }
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen always; options of its own (a screens file: "offscreen:configfile=F") are kept.
+    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen:")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     int qt_argc = 1;
     QApplication application(qt_argc, argv);
     tarn::install_font_substitutions();

@@ -59,6 +59,7 @@ Rehearsal::Rehearsal(RehearsalOptions options, std::ostream& out)
     add_monitor_commands();
     add_record_commands();
     add_classroom_commands();
+    add_screen_commands();
     start_up();
 }
 

@@ -80,6 +80,9 @@ private:
     void type(const std::string& words);
     void resume();
     void show_voice();
+    // readout, scenario-info: rehearsal_screens.cpp
+    void add_screen_commands();
+    QWidget* first_open_panel();
 
     void catalogue();
     void select(const std::string& name);
