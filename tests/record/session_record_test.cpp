@@ -8,10 +8,7 @@
 namespace tarn {
 namespace {
 
-std::string file_text(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::file_text;
 
 TEST(SessionRecord, LinesReadBackInOrder) {
     test::TempFolder folder;

@@ -87,10 +87,7 @@ TEST(SessionFilesTest, SessionsFolderButtonOpensTheRecordsFolder) {
     EXPECT_TRUE(fs::is_directory(work.path() / "app" / "sessions"));
 }
 
-std::string file_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::file_text;
 
 std::vector<fs::path> files_in(const fs::path& folder, const std::string& extension) {
     std::vector<fs::path> found;
