@@ -91,6 +91,8 @@ TEST(SessionStressTest, WorkersListenerAndInstructorTogether) {
         services.resource_root = resources;
         services.agency_name = "Stress";
         services.session_start_time = clock.now();
+        // Records and their debriefs are written while the workers run, as in a class.
+        services.records_folder = temp.path() / "sessions";
         services.tick_interval = std::chrono::milliseconds(1);
         services.console = [&console_lines](const std::string&) { ++console_lines; };
         TarnwickSimApp app(&window, std::move(services));
@@ -133,6 +135,8 @@ TEST(SessionStressTest, WorkersListenerAndInstructorTogether) {
             app.quick_patient_speak("Yes.");
             if (round % 3 == 0) {
                 app.pause();
+                app.ask_typed("any allergies");
+                app.resume();
             }
             if (round % 5 == 0) {
                 app.end();
