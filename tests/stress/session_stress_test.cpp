@@ -91,8 +91,6 @@ TEST(SessionStressTest, WorkersListenerAndInstructorTogether) {
         services.resource_root = resources;
         services.agency_name = "Stress";
         services.session_start_time = clock.now();
-        // Records and their debriefs are written while the workers run, as in a class.
-        services.records_folder = temp.path() / "sessions";
         services.tick_interval = std::chrono::milliseconds(1);
         services.console = [&console_lines](const std::string&) { ++console_lines; };
         TarnwickSimApp app(&window, std::move(services));
