@@ -23,7 +23,7 @@ using test::file_text;
 
 TEST(OwnFile, ATakenNameGetsTheNextFreeOne) {
     test::TempFolder folder;
-    std::ofstream(folder / "s.jsonl") << "someone else's\n";
+    std::ofstream(folder / "s.jsonl", std::ios::binary) << "someone else's\n";
     auto first = OwnFile::create_new(folder.path(), "s", ".jsonl");
     auto second = OwnFile::create_new(folder.path(), "s", ".jsonl");
     ASSERT_TRUE(first && second);

@@ -205,9 +205,9 @@ TEST(SessionFilesTest, DebriefFromARecordFile) {
     const std::string shown =
         rehearse(work.path(), {"debrief-from " + record.string() + " " + page.string(),
                                "debrief-from " + (work.path() / "empty.jsonl").string()});
-    EXPECT_EQ(shown, "DEBRIEF " + Json(page.string()).dump() +
-                         "\nERROR \"tarnsim: no events in the session record " +
-                         (work.path() / "empty.jsonl").string() + "\"\n");
+    const std::string empty = (work.path() / "empty.jsonl").string();
+    EXPECT_EQ(shown, "DEBRIEF " + Json(page.string()).dump() + "\nERROR " +
+                         Json("tarnsim: no events in the session record " + empty).dump() + "\n");
     EXPECT_NE(file_text(page).find("DISPATCH: Medic 4"), std::string::npos);
     EXPECT_EQ(file_text(work.path() / "out.pdf").substr(0, 5), "%PDF-");
 }
