@@ -6,6 +6,7 @@
 #include "tools/rehearse/rehearsal.h"
 #include "voice/speech.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -247,15 +248,25 @@ TEST(UnwritableLogRehearsalTest, ShowsOnlyTheRecordsThatReachedAFile) {
     }
 }
 
-// Every shipped scenario runs twenty simulated minutes without a fault.
-TEST(ShippedScenarioRehearsalTest, EachRunsTwentyMinutesWithoutAnError) {
+std::vector<std::string> shipped_scenario_names() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(TARNSIM_RESOURCE_DIR) / "scenarios")) {
+        if (entry.path().extension() == ".json") {
+            names.push_back(entry.path().stem().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The console offers exactly the shipped files, so the course test below covers each of them.
+TEST(ShippedScenarioRehearsalTest, TheCatalogueListsEveryShippedFile) {
     test::make_qt_app();
     RehearsalOptions options;
     options.resources = fs::path(TARNSIM_RESOURCE_DIR);
     const test::TempFolder app_dir;
     options.app_dir = app_dir.path();
     std::ostringstream probe;
-    std::vector<std::string> names;
     {
         Rehearsal rehearsal(options, probe);
         rehearsal.run_line("catalogue");
@@ -265,26 +276,44 @@ TEST(ShippedScenarioRehearsalTest, EachRunsTwentyMinutesWithoutAnError) {
     auto start = catalogue.find("CATALOGUE ");
     ASSERT_NE(start, std::string::npos);
     std::string list = catalogue.substr(start, catalogue.find('\n', start) - start);
+    std::vector<std::string> names;
     for (std::sregex_iterator it(list.begin(), list.end(), name), end; it != end; ++it) {
         names.push_back((*it)[1]);
     }
-    ASSERT_EQ(names.size(), 21u);
-    for (const auto& scenario : names) {
-        std::ostringstream out;
-        std::istringstream in("select " + scenario +
-                              "\nstart\ntoggle-vitals\nwait 1200\nshow\nclose\n");
-        int status = 0;
-        {
-            Rehearsal rehearsal(options, out);
-            status = rehearsal.run(in);
-        }
-        std::string text = out.str();
-        EXPECT_EQ(status, 0) << scenario << "\n" << text;
-        EXPECT_EQ(text.find("\nERROR "), std::string::npos) << scenario;
-        EXPECT_EQ(text.find("CONSOLE "), std::string::npos) << scenario << "\n" << text;
-        EXPECT_NE(text.find("TRANSCRIPT \"\\n[PATIENT CONDITION"), std::string::npos) << scenario;
-    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names.size(), 21u);
+    EXPECT_EQ(names, shipped_scenario_names());
 }
+
+// Every shipped scenario runs twenty simulated minutes without a fault; one test each, so
+// that they run side by side and a slow one cannot take the others' time.
+class ShippedScenarioCourseTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ShippedScenarioCourseTest, RunsTwentyMinutesWithoutAnError) {
+    test::make_qt_app();
+    RehearsalOptions options;
+    options.resources = fs::path(TARNSIM_RESOURCE_DIR);
+    const test::TempFolder app_dir;
+    options.app_dir = app_dir.path();
+    const std::string& scenario = GetParam();
+    std::ostringstream out;
+    std::istringstream in("select " + scenario +
+                          "\nstart\ntoggle-vitals\nwait 1200\nshow\nclose\n");
+    int status = 0;
+    {
+        Rehearsal rehearsal(options, out);
+        status = rehearsal.run(in);
+    }
+    std::string text = out.str();
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_EQ(text.find("\nERROR "), std::string::npos) << text;
+    EXPECT_EQ(text.find("CONSOLE "), std::string::npos) << text;
+    EXPECT_NE(text.find("TRANSCRIPT \"\\n[PATIENT CONDITION"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedScenarioCourseTest,
+                         ::testing::ValuesIn(shipped_scenario_names()),
+                         [](const auto& test_info) { return test_info.param; });
 
 } // namespace
 } // namespace tarn
