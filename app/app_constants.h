@@ -7,7 +7,7 @@
 #error "TARNSIM_VERSION comes from project(VERSION) in the top CMakeLists.txt"
 #endif
 #ifndef TARNSIM_APP_ID
-#define TARNSIM_APP_ID "org.example.tarnsim"
+#error "TARNSIM_APP_ID comes from packaging/distributor.cmake"
 #endif
 
 // MIC_DEVICE_INDEX and SAMPLE_RATE belong to the voice layer (voice/microphone.h,

@@ -5,15 +5,31 @@
 #include "scenario/catalogue.h"
 
 #include <QtGlobal>
+#include <algorithm>
+#include <span>
+#include <string_view>
 
 namespace tarn {
 
 namespace {
 
+constexpr const char* USAGE = "Usage: tarnsim [--help | --version]\n"
+                              "       tarnsim --debrief RECORD [OUT.html]\n";
+
+// The toolkit's own options: those followed by a value, then those without one.
+constexpr std::string_view TOOLKIT_VALUE_OPTIONS[] = {
+    "platform",    "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",       "session",       "style",  "stylesheet",
+    "display",     "geometry",           "title",         "name",   "visual"};
+constexpr std::string_view TOOLKIT_FLAGS[] = {"reverse", "widgetcount", "nograb",
+                                              "dograb",  "sync",        "testability"};
+
+bool one_of(std::string_view name, std::span<const std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 std::string help_text() {
-    return std::string("Usage: tarnsim [--help | --version]\n"
-                       "       tarnsim --debrief RECORD [OUT.html]\n\n") +
-           APP_TITLE + " - " + APP_FULL_NAME +
+    return std::string(USAGE) + "\n" + APP_TITLE + " - " + APP_FULL_NAME +
            ",\na training simulator for prehospital emergency care.\n"
            "Without options it shows the licence agreement, then the main window.\n\n"
            "Options:\n"
@@ -106,8 +122,37 @@ std::optional<CommandLineExit> unknown_arguments(const std::vector<std::string>&
     const std::string what = first.starts_with('-') ? "unknown option" : "unexpected argument";
     return CommandLineExit{.status = 2,
                            .out = {},
-                           .err = "tarnsim: " + what + " '" + first +
-                                  "'\nTry 'tarnsim --help' for more information.\n"};
+                           .err = "tarnsim: " + what + " '" + first + "'\n" + USAGE +
+                                  "Try 'tarnsim --help' for more information.\n"};
+}
+
+std::vector<std::string> without_toolkit_options(const std::vector<std::string>& arguments) {
+    std::vector<std::string> left;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument.size() < 2 || argument[0] != '-') {
+            left.push_back(argument);
+            continue;
+        }
+        std::string_view name(argument);
+        name.remove_prefix(name.starts_with("--") ? 2 : 1);
+        const auto equals = name.find('=');
+        if (name.starts_with("qmljsdebugger=")) {
+            continue;
+        }
+        if (one_of(name.substr(0, equals), TOOLKIT_VALUE_OPTIONS)) {
+            // "-style fusion" takes the next argument; "-style=fusion" holds its value.
+            if (equals == std::string_view::npos && i + 1 < arguments.size()) {
+                ++i;
+            }
+            continue;
+        }
+        if (equals == std::string_view::npos && one_of(name, TOOLKIT_FLAGS)) {
+            continue;
+        }
+        left.push_back(argument);
+    }
+    return left;
 }
 
 } // namespace tarn

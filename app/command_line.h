@@ -22,8 +22,13 @@ struct CommandLineExit {
 std::optional<CommandLineExit> informational_option(const std::vector<std::string>& arguments);
 
 // Whatever is left after the toolkit took its own options (-platform, -style, ...) is a
-// mistake; with nothing left the program starts as usual.
+// mistake, shown with the usage; with nothing left the program starts as usual.
 std::optional<CommandLineExit> unknown_arguments(const std::vector<std::string>& arguments);
+
+// `arguments` without the options that the toolkit takes itself, with their values: what
+// unknown_arguments() is given before the toolkit starts, so that a mistake is reported
+// also where no display can be reached.
+std::vector<std::string> without_toolkit_options(const std::vector<std::string>& arguments);
 
 // `--debrief RECORD [OUT.html]`: the session record to write a debrief of, and where
 // (empty: beside the record, under a name not yet taken).

@@ -50,6 +50,11 @@ int main(int argc, char* argv[]) {
             gui = std::make_unique<QGuiApplication>(argc, argv);
         }));
     }
+    // Before the toolkit's platform starts, which aborts where no display can be reached.
+    if (auto exit =
+            tarn::unknown_arguments(tarn::without_toolkit_options(arguments_of(argc, argv)))) {
+        return finish(*exit);
+    }
     QApplication application(argc, argv);
     if (auto exit = tarn::unknown_arguments(arguments_of(argc, argv))) {
         return finish(*exit);

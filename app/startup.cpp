@@ -21,10 +21,21 @@ DataFolder data_folder_for(const StartupOptions& options, const std::string& sub
                               options.user_data_dir.value_or(user_data_dir()), subfolder);
 }
 
-std::function<ListenSeams(AudioQueue&)>
-default_listen_seams(const std::filesystem::path& resources) {
+std::filesystem::path model_folder(const std::filesystem::path& resources,
+                                   const std::filesystem::path& user_dir) {
     // One kind of separator in the path that the console line shows on Windows.
-    std::filesystem::path model = (resources / MODEL_FOLDER_NAME).make_preferred();
+    std::filesystem::path own = (user_dir / MODEL_FOLDER_NAME).make_preferred();
+    std::error_code error;
+    if (!user_dir.empty() && std::filesystem::exists(own, error)) {
+        return own;
+    }
+    return (resources / MODEL_FOLDER_NAME).make_preferred();
+}
+
+std::function<ListenSeams(AudioQueue&)>
+default_listen_seams(const std::filesystem::path& resources,
+                     const std::filesystem::path& user_dir) {
+    std::filesystem::path model = model_folder(resources, user_dir);
     return [model](AudioQueue& queue) { return vosk_listen_seams(queue, model); };
 }
 
@@ -79,7 +90,8 @@ std::optional<Program> start_program(const StartupOptions& options) {
     services.settings = options.settings;
     services.records_folder = data_folder_for(options, "sessions").path;
     if (!services.listen_seams) {
-        services.listen_seams = default_listen_seams(resources);
+        services.listen_seams =
+            default_listen_seams(resources, options.user_data_dir.value_or(user_data_dir()));
     }
     program.app = std::make_unique<TarnwickSimApp>(program.root.get(), std::move(services));
     if (options.on_app_created) {

@@ -51,10 +51,15 @@ struct Program {
 // else in the per-user data folder.
 DataFolder data_folder_for(const StartupOptions& options, const std::string& subfolder);
 
-// The listen worker's real recogniser and microphone for the resources in `resources`:
-// the Vosk model folder there, else the built-in fallback.
-std::function<ListenSeams(AudioQueue&)>
-default_listen_seams(const std::filesystem::path& resources);
+// The Vosk model folder: the user's own under `user_dir` (installed without root) when
+// there is one, else the one among the resources.
+std::filesystem::path model_folder(const std::filesystem::path& resources,
+                                   const std::filesystem::path& user_dir);
+
+// The listen worker's real recogniser and microphone: the Vosk model folder
+// (model_folder()), else the built-in fallback.
+std::function<ListenSeams(AudioQueue&)> default_listen_seams(const std::filesystem::path& resources,
+                                                             const std::filesystem::path& user_dir);
 
 // Start-up up to the event loop: fixed values, usage log and launch record, session
 // start time, agreement, main window (hidden behind the splash), application object.

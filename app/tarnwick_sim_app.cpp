@@ -97,6 +97,7 @@ struct TarnwickSimApp::ListenLink {
 void TarnwickSimApp::link_speech() {
     speech_link_ = std::make_shared<ListenLink>();
     speech_link_->app = this;
+    speaking_gate_ = std::make_shared<SpeakingGate>(*services_.clock);
 }
 
 void TarnwickSimApp::start_workers() {
@@ -113,6 +114,7 @@ void TarnwickSimApp::listen_loop() {
     listen_link_->app = this;
     show_listen_state(ListenState{});
     ListenSeams seams = services_.listen_seams(*services_.audio_queue);
+    services_.audio_queue->drop_while(capture_hold());
     seams.report_state = [link = listen_link_](const ListenState& state) {
         link->with_app([&](TarnwickSimApp& app) {
             app.post([&app, state] { app.show_listen_state(state); });
@@ -652,12 +654,23 @@ Session TarnwickSimApp::session_snapshot() const {
 
 void TarnwickSimApp::say(const Speak& speech) const {
     std::string role(speech.voice == Voice::Monitor ? MONITOR_ROLE : patient_role(speech.patient));
-    speak_through(services_.speech != nullptr ? *services_.speech : system_speech_backend(),
-                  speech.text, role, [link = speech_link_](const std::string& why) {
-                      link->with_app([&](TarnwickSimApp& app) {
-                          app.post([&app, why] { app.report_speech_failure(why); });
-                      });
-                  });
+    // Half duplex: a text with something to say holds the capture until it has been said.
+    SpeechEnded ended;
+    if (spoken_seconds_estimate(speech.text) > 0) {
+        speaking_gate_->speech_started();
+        ended = [link = speech_link_] {
+            link->with_app([](TarnwickSimApp& app) { app.speaking_gate_->speech_ended(); });
+        };
+    }
+    speak_through(
+        services_.speech != nullptr ? *services_.speech : system_speech_backend(), speech.text,
+        role,
+        [link = speech_link_](const std::string& why) {
+            link->with_app([&](TarnwickSimApp& app) {
+                app.post([&app, why] { app.report_speech_failure(why); });
+            });
+        },
+        std::move(ended));
 }
 
 void TarnwickSimApp::console(const std::string& line) const {

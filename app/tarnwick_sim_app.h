@@ -7,6 +7,7 @@
 #include "session/session.h"
 #include "support/console.h"
 #include "voice/listen_state.h"
+#include "voice/speaking_gate.h"
 
 #include <atomic>
 #include <chrono>
@@ -137,6 +138,12 @@ public:
     // status line. GUI thread only.
     void show_listen_state(const ListenState& state);
     const ListenState& listen_state() const { return listen_state_; }
+    // Half duplex: true while the program speaks and for a short tail after; captured
+    // audio is then dropped. May be called on any thread, for as long as the clock lives.
+    std::function<bool()> capture_hold() const {
+        return [gate = speaking_gate_] { return gate->holds_capture(); };
+    }
+    void set_full_duplex(bool full) { speaking_gate_->set_full_duplex(full); }
 
     // One pass of each timed worker, as it runs after its one-second sleep. The workers
     // call these; the rehearsal console and tests call them with a simulated clock.
@@ -264,6 +271,7 @@ private:
     std::shared_ptr<ListenLink> listen_link_;
     // How a speech child's failure, reported on any thread, reaches this object.
     std::shared_ptr<ListenLink> speech_link_;
+    std::shared_ptr<SpeakingGate> speaking_gate_;
 };
 
 } // namespace tarn

@@ -92,6 +92,30 @@ else()
                     "WINDEPLOYQT_EXECUTABLE or use the Qt SDK's command prompt.")
 endif()
 
+# MinGW's runtime DLLs come with their debugging information (libstdc++-6.dll: 23.7 MB, 2 MB
+# without): every DLL and program of the bundle is shipped without it. Last, after the
+# DLLs above are in place.
+if(MINGW AND CMAKE_STRIP)
+    install(CODE "
+        file(GLOB_RECURSE _tarn_binaries \"${_tarn_bundle_dir}/*.dll\" \"${_tarn_bundle_dir}/*.exe\")
+        foreach(_tarn_binary IN LISTS _tarn_binaries)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug \"\${_tarn_binary}\"
+                RESULT_VARIABLE _tarn_result)
+            if(NOT _tarn_result EQUAL 0)
+                message(FATAL_ERROR \"cannot strip \${_tarn_binary}\")
+            endif()
+        endforeach()
+    ")
+endif()
+
+# The installer's licence page shows the agreement's terms alone: the program's own Accept
+# and Decline lines would stand beside the installer's buttons.
+file(READ "${PROJECT_SOURCE_DIR}/resources/eula.txt" _tarn_licence)
+string(REGEX REPLACE "\n\n[^\n]*(Accept|Decline)[^\n]*(\n[^\n]+)*" "" _tarn_licence
+    "${_tarn_licence}")
+file(WRITE "${CMAKE_BINARY_DIR}/installer/licence.txt" "${_tarn_licence}\n")
+unset(_tarn_licence)
+
 # `cpack` in the build folder: one ZIP holding one folder, the packaged program, and, where
 # NSIS's makensis is found (Debian's nsis builds it on Linux too), an installer of the same
 # folder with a Start-menu entry and an uninstaller.
@@ -102,7 +126,7 @@ if(TARNSIM_MAKENSIS)
     set(CPACK_NSIS_EXECUTABLE "${TARNSIM_MAKENSIS}")
 endif()
 set(CPACK_PACKAGE_NAME tarnsim)
-set(CPACK_PACKAGE_VENDOR "Tarnwick")
+set(CPACK_PACKAGE_VENDOR "${TARNSIM_VENDOR}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_FILE_NAME "tarnsim-${PROJECT_VERSION}-windows-x64")
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
@@ -118,11 +142,22 @@ set(CPACK_NSIS_INSTALL_ROOT "C:")
 set(CPACK_PACKAGE_EXECUTABLES tarnsim "TARNSIM V1")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_INSTALLED_ICON_NAME tarnsim.exe)
+# The installer and uninstaller show the program's own icon (app/tarnsim.ico).
+set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/app/tarnsim.ico")
+set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/app/tarnsim.ico")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 # A 64-bit installer for the 64-bit program: it also runs where 32-bit programs cannot.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
-set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/resources/eula.txt")
+set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_BINARY_DIR}/installer/licence.txt")
+# The finish page offers to start the program.
+set(CPACK_NSIS_MUI_FINISHPAGE_RUN tarnsim.exe)
+# What the uninstaller leaves, and says so: what the program wrote, and its settings.
+# Written into CPack's configuration as they are: the backslashes of the NSIS text stay.
+set(CPACK_VERBATIM_VARIABLES ON)
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
+  MessageBox MB_OK|MB_ICONINFORMATION 'TARNSIM V1 has been removed. What it wrote is kept: $\\r$\\n  the usage log and session records in $INSTDIR\\logs and $INSTDIR\\sessions (or in %LOCALAPPDATA%\\tarnsim), $\\r$\\n  the window settings under HKEY_CURRENT_USER\\Software\\tarnsim. $\\r$\\nDelete them by hand if they are no longer needed.' /SD IDOK
+")
 include(CPack)
 
 unset(_tarn_bundle_dir)

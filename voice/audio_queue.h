@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -22,12 +23,20 @@ using AudioBlock = std::vector<char>;
 // audio thread is never held up by recognition; a backlog is worked off in order.
 class AudioQueue {
 public:
-    // Appends a block. After close() the block is dropped.
+    // Appends a block. After close(), or while the hold set by drop_while() says so, the
+    // block is dropped.
     void push(AudioBlock block);
+
+    // Blocks pushed while `hold` returns true are dropped, not queued: the program's own
+    // voice, captured while it speaks. `hold` is asked on the pushing thread, must not
+    // wait, and is let go at close(); empty: every block is queued.
+    void drop_while(std::function<bool()> hold);
 
     // Takes the oldest block, waiting as long as it takes. Returns nothing once the queue
     // has been closed, even if blocks are still waiting: closing means the program ends.
     std::optional<AudioBlock> pop();
+    // The oldest block when one waits and the queue is open; never waits.
+    std::optional<AudioBlock> try_pop();
 
     // Wakes a waiting pop() and makes every later pop() return nothing. Idempotent.
     void close();
@@ -38,6 +47,7 @@ private:
     std::condition_variable available_;
     std::deque<AudioBlock> blocks_;
     bool closed_ = false;
+    std::function<bool()> hold_;
 };
 
 } // namespace tarn

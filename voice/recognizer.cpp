@@ -78,7 +78,7 @@ std::unique_ptr<Recognizer> init_vosk(const std::filesystem::path& model_path,
         console_line(console, "Loading model from: " + path_to_utf8(model_path));
         std::error_code error;
         if (!std::filesystem::exists(model_path, error) && !error) {
-            console_line(console, "ERROR: Model path does not exist: " + path_to_utf8(model_path));
+            console_line(console, "No Vosk model installed at: " + path_to_utf8(model_path));
             return nullptr;
         }
         auto recognizer = load(model_path, load_library);

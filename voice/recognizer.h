@@ -36,7 +36,8 @@ using RecognizerLoader = std::function<std::unique_ptr<Recognizer>(const Console
 // Loads the model from the folder `model_path` and builds an open-dictation recogniser
 // for SAMPLE_RATE audio on it, writing these lines to `console`:
 //   "Loading model from: <path>"
-//   then "ERROR: Model path does not exist: <path>" when nothing is there,
+//   then "No Vosk model installed at: <path>" when nothing is there (a state, not an
+//      error: the fallback recogniser may listen),
 //   or "Vosk initialization error: <description>" when the library cannot be loaded or
 //      refuses the model or the recogniser,
 //   or "Vosk model loaded successfully".

@@ -18,9 +18,11 @@ void speak(const std::string& text, const std::string& role) {
 }
 
 void speak_through(SpeechBackend& backend, const std::string& text, const std::string& role,
-                   SpeechFailed failed) {
+                   SpeechFailed failed, SpeechEnded ended) {
     auto say = [&](const std::string& said) {
-        if (failed) {
+        if (ended) {
+            backend.say_until_ended(said, role, std::move(failed), std::move(ended));
+        } else if (failed) {
             backend.say_watched(said, role, std::move(failed));
         } else {
             backend.say(said, role);

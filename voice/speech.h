@@ -3,11 +3,14 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace tarn {
 
 // Told why a text could not be spoken; may be called on any thread.
 using SpeechFailed = std::function<void(const std::string& why)>;
+// Told once that a text is over: said, failed or never started; may be called on any thread.
+using SpeechEnded = std::function<void()>;
 
 // Where spoken texts go. The default backend starts one synthesizer child process per
 // text; the application object is given its backend, and tests and the rehearsal console
@@ -25,6 +28,15 @@ public:
         (void)failed;
         say(text, role);
     }
+    // The same, and `ended` hears, exactly once, that the text is over. A backend that
+    // cannot tell ends it as soon as it has handed the text over.
+    virtual void say_until_ended(const std::string& text, const std::string& role,
+                                 SpeechFailed failed, SpeechEnded ended) {
+        say_watched(text, role, std::move(failed));
+        if (ended) {
+            ended();
+        }
+    }
 };
 
 // The backend that speaks through the system synthesizer.
@@ -37,9 +49,10 @@ inline constexpr std::size_t SPEECH_TEXT_LIMIT = 8192;
 // Starts saying `text` through the system backend and returns at once. "female" selects
 // the monitor voice; any other role, an empty one included, the patient voice.
 void speak(const std::string& text, const std::string& role = "male");
-// The same through a given backend; with `failed`, watched (SpeechBackend::say_watched).
+// The same through a given backend; with `failed`, watched (SpeechBackend::say_watched);
+// with `ended` too, followed to its end (SpeechBackend::say_until_ended).
 void speak_through(SpeechBackend& backend, const std::string& text, const std::string& role,
-                   SpeechFailed failed = {});
+                   SpeechFailed failed = {}, SpeechEnded ended = {});
 void speak_patient(const std::string& text);
 void speak_monitor(const std::string& text);
 

@@ -31,8 +31,9 @@ SynthesizerCommand default_synthesizer_command();
 
 // Starts one child process per text and returns at once, without a queue and without ever
 // waiting for the child. A child that cannot be started is dropped: silently by say(),
-// reported by say_watched(), which also reports a child that exits with an error. Safe to
-// call from several threads at once.
+// reported by say_watched(), which also reports a child that says it failed (an exit
+// status, a signal, an error line on its output) or that ends well before the text could
+// have been said. Safe to call from several threads at once.
 class ProcessSpeechBackend final : public SpeechBackend {
 public:
     explicit ProcessSpeechBackend(SynthesizerCommand command) : command_(std::move(command)) {}
@@ -40,7 +41,11 @@ public:
         say_watched(text, role, {});
     }
     void say_watched(const std::string& text, const std::string& role,
-                     SpeechFailed failed) override;
+                     SpeechFailed failed) override {
+        say_until_ended(text, role, std::move(failed), {});
+    }
+    void say_until_ended(const std::string& text, const std::string& role, SpeechFailed failed,
+                         SpeechEnded ended) override;
 
 private:
     SynthesizerCommand command_;

@@ -1,3 +1,4 @@
+#include "voice/speech_outcome.h"
 #include "voice/speech_process.h"
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -31,9 +33,11 @@ public:
         return *reaper;
     }
 
-    void adopt(pid_t pid, SpeechFailed failed) {
+    // Takes over the child and `output`, the descriptor of the file it writes to.
+    void adopt(pid_t pid, int output, std::string text, SpeechFailed failed, SpeechEnded ended) {
         std::lock_guard lock(mutex_);
-        pending_.push_back({pid, std::move(failed)});
+        pending_.push_back({pid, output, std::chrono::steady_clock::now(), std::move(text),
+                            std::move(failed), std::move(ended)});
         if (!started_) {
             std::thread([this] { run(); }).detach();
             started_ = true;
@@ -44,7 +48,16 @@ public:
 private:
     struct Child {
         pid_t pid;
+        int output;
+        std::chrono::steady_clock::time_point started;
+        std::string text; // kept only while watched
         SpeechFailed failed;
+        SpeechEnded ended;
+    };
+    struct Outcome {
+        SpeechFailed failed;
+        std::string why;
+        SpeechEnded ended;
     };
 
     // A speech child lives for seconds, so a short poll costs nothing and, unlike blocking
@@ -54,16 +67,12 @@ private:
     [[noreturn]] void run() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            std::vector<std::pair<SpeechFailed, std::string>> failures;
-            std::erase_if(pending_, [&](Child& child) { return reaped(child, failures); });
-            if (!failures.empty()) {
+            std::vector<Outcome> outcomes;
+            std::erase_if(pending_, [&](Child& child) { return reaped(child, outcomes); });
+            if (!outcomes.empty()) {
                 lock.unlock(); // a watcher may speak again
-                for (auto& [failed, why] : failures) {
-                    try {
-                        failed(why);
-                    } catch (...) {
-                        // A watcher's trouble must not end the reaper.
-                    }
+                for (Outcome& outcome : outcomes) {
+                    tell(outcome);
                 }
                 lock.lock();
             }
@@ -75,21 +84,58 @@ private:
         }
     }
 
-    static bool reaped(Child& child, std::vector<std::pair<SpeechFailed, std::string>>& failures) {
+    static void tell(Outcome& outcome) {
+        // A watcher's trouble must not end the reaper.
+        try {
+            if (outcome.failed && !outcome.why.empty()) {
+                outcome.failed(outcome.why);
+            }
+        } catch (...) {
+        }
+        try {
+            if (outcome.ended) {
+                outcome.ended();
+            }
+        } catch (...) {
+        }
+    }
+
+    static bool reaped(Child& child, std::vector<Outcome>& outcomes) {
         int status = 0;
         const pid_t result = waitpid(child.pid, &status, WNOHANG);
-        if (result == child.pid && child.failed) {
-            if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-                failures.emplace_back(std::move(child.failed),
-                                      "the synthesizer exited with status " +
-                                          std::to_string(WEXITSTATUS(status)));
-            } else if (WIFSIGNALED(status)) {
-                failures.emplace_back(std::move(child.failed),
-                                      "the synthesizer was ended by signal " +
-                                          std::to_string(WTERMSIG(status)));
-            }
+        const bool gone = result == child.pid || (result < 0 && errno != EINTR);
+        if (!gone) {
+            return false;
         }
-        return result == child.pid || (result < 0 && errno != EINTR);
+        Outcome outcome{std::move(child.failed), {}, std::move(child.ended)};
+        if (result == child.pid && outcome.failed) {
+            SpeechChildEnd end;
+            end.signalled = WIFSIGNALED(status);
+            end.code = end.signalled ? WTERMSIG(status) : WEXITSTATUS(status);
+            end.seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - child.started)
+                    .count();
+            end.output = written(child.output);
+            outcome.why = speech_failure(end, child.text);
+        }
+        if (child.output >= 0) {
+            close(child.output);
+        }
+        if (outcome.failed || outcome.ended) {
+            outcomes.push_back(std::move(outcome));
+        }
+        return true;
+    }
+
+    // The start of what the child wrote: enough for its error lines.
+    static std::string written(int fd) {
+        if (fd < 0) {
+            return {};
+        }
+        std::string text(4096, '\0');
+        const ssize_t n = pread(fd, text.data(), text.size(), 0);
+        text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        return text;
     }
 
     std::mutex mutex_;
@@ -148,10 +194,10 @@ struct SpawnAttributes {
     ~SpawnAttributes() { posix_spawnattr_destroy(&value); }
 };
 
-// The child gets the text as standard input, /dev/null as output and no other descriptor,
-// and starts with default signal handling whatever thread calls us. Returns the child's pid,
-// or -1 with the error number in `error`.
-pid_t spawn_child(const SynthesizerVoice& voice, int input_fd, int& error) {
+// The child gets the text as standard input, `output_fd` (else /dev/null) as standard output
+// and error and no other descriptor, and starts with default signal handling whatever
+// thread calls us. Returns the child's pid, or -1 with the error number in `error`.
+pid_t spawn_child(const SynthesizerVoice& voice, int input_fd, int output_fd, int& error) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(voice.program.c_str()));
     for (const std::string& argument : voice.arguments) {
@@ -161,7 +207,11 @@ pid_t spawn_child(const SynthesizerVoice& voice, int input_fd, int& error) {
 
     FileActions actions;
     posix_spawn_file_actions_adddup2(&actions.value, input_fd, STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions.value, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (output_fd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions.value, output_fd, STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions.value, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     posix_spawn_file_actions_adddup2(&actions.value, STDOUT_FILENO, STDERR_FILENO);
     posix_spawn_file_actions_addclosefrom_np(&actions.value, STDERR_FILENO + 1);
 
@@ -198,24 +248,34 @@ SynthesizerCommand default_synthesizer_command() {
                               .input_prefix = {}}};
 }
 
-void ProcessSpeechBackend::say_watched(const std::string& text, const std::string& role,
-                                       SpeechFailed failed) {
+void ProcessSpeechBackend::say_until_ended(const std::string& text, const std::string& role,
+                                           SpeechFailed failed, SpeechEnded ended) {
     try {
         const SynthesizerVoice& voice = voice_for_role(command_, role);
         const Descriptor input{open_input(synthesizer_input(voice, text))};
+        // Only a watched child's output is kept, to read its complaints.
+        Descriptor output{failed ? memfd_create("tarn-speech-output", MFD_CLOEXEC) : -1};
+        std::string problem;
         if (input.fd < 0) {
-            if (failed) {
-                failed("the text for the synthesizer could not be prepared");
+            problem = "the text for the synthesizer could not be prepared";
+        } else {
+            int error = 0;
+            const pid_t pid = spawn_child(voice, input.fd, output.fd, error);
+            if (pid > 0) {
+                std::string watched_text = failed ? text : std::string();
+                ChildReaper::instance().adopt(pid, std::exchange(output.fd, -1),
+                                              std::move(watched_text), std::move(failed),
+                                              std::move(ended));
+                return;
             }
-            return;
+            problem = "the synthesizer \"" + voice.program +
+                      "\" could not be started: " + std::strerror(error);
         }
-        int error = 0;
-        const pid_t pid = spawn_child(voice, input.fd, error);
-        if (pid > 0) {
-            ChildReaper::instance().adopt(pid, std::move(failed));
-        } else if (failed) {
-            failed("the synthesizer \"" + voice.program +
-                   "\" could not be started: " + std::strerror(error));
+        if (failed) {
+            failed(problem);
+        }
+        if (ended) {
+            ended();
         }
     } catch (...) {
         // Speech is best effort: the caller goes on as if the text had been spoken.

@@ -1,8 +1,10 @@
 #include "support/environment_windows.h"
 #include "support/windows_api.h"
+#include "voice/speech_outcome.h"
 #include "voice/speech_process.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -214,32 +216,49 @@ void feed(HANDLE pipe, std::string input) {
 }
 
 // Waits for the child on a short-lived thread of its own and tells `failed` when it ends
-// with an error; closes the process handle either way.
-void watch(HANDLE process, SpeechFailed failed) {
-    if (!failed) {
+// with an error or far too soon for `text`, then `ended`; closes the process handle either
+// way.
+void watch(HANDLE process, std::string text, SpeechFailed failed, SpeechEnded ended) {
+    if (!failed && !ended) {
         CloseHandle(process);
         return;
     }
     try {
-        std::thread([process, failed = std::move(failed)] {
+        std::thread([process, text = std::move(text), failed = std::move(failed),
+                     ended = std::move(ended), started = std::chrono::steady_clock::now()] {
             DWORD code = 0;
-            const bool ended = WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0 &&
-                               GetExitCodeProcess(process, &code);
+            const bool exited = WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0 &&
+                                GetExitCodeProcess(process, &code);
             CloseHandle(process);
-            if (ended && code != 0) {
-                try {
-                    failed("the synthesizer exited with status " + std::to_string(code));
-                } catch (...) {
+            SpeechChildEnd end;
+            end.code = static_cast<int>(code);
+            end.seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            const std::string why = exited && failed ? speech_failure(end, text) : std::string();
+            try {
+                if (!why.empty()) {
+                    failed(why);
                 }
+            } catch (...) {
+            }
+            try {
+                if (ended) {
+                    ended();
+                }
+            } catch (...) {
             }
         }).detach();
     } catch (...) {
         CloseHandle(process);
+        if (ended) {
+            ended();
+        }
     }
 }
 
 // Starts the child; the reason when it cannot be started.
-std::string start_child(const SynthesizerVoice& voice, std::string input, SpeechFailed failed) {
+std::string start_child(const SynthesizerVoice& voice, std::string input, const std::string& text,
+                        SpeechFailed failed, SpeechEnded& ended) {
     const std::wstring program = find_program(widen(voice.program));
     if (program.empty()) {
         return "the synthesizer \"" + voice.program + "\" was not found";
@@ -285,7 +304,8 @@ std::string start_child(const SynthesizerVoice& voice, std::string input, Speech
                std::to_string(GetLastError()) + ")";
     }
     CloseHandle(process.hThread);
-    watch(process.hProcess, std::move(failed));
+    std::string watched_text = failed ? text : std::string();
+    watch(process.hProcess, std::move(watched_text), std::move(failed), std::move(ended));
     // Only the child may hold the read end, so that a child that goes early fails our write.
     read_end.reset();
     null_output.reset();
@@ -315,15 +335,20 @@ SynthesizerCommand default_synthesizer_command() {
                               .input_prefix = "Microsoft Zira Desktop\tx-high\tmedium\n"}};
 }
 
-void ProcessSpeechBackend::say_watched(const std::string& text, const std::string& role,
-                                       SpeechFailed failed) {
+void ProcessSpeechBackend::say_until_ended(const std::string& text, const std::string& role,
+                                           SpeechFailed failed, SpeechEnded ended) {
     try {
         const SynthesizerVoice& voice = voice_for_role(command_, role);
         SpeechFailed reporter = failed;
         const std::string problem =
-            start_child(voice, synthesizer_input(voice, text), std::move(failed));
-        if (!problem.empty() && reporter) {
-            reporter(problem);
+            start_child(voice, synthesizer_input(voice, text), text, std::move(failed), ended);
+        if (!problem.empty()) {
+            if (reporter) {
+                reporter(problem);
+            }
+            if (ended) {
+                ended();
+            }
         }
     } catch (...) {
         // Speech is best effort: the caller goes on as if the text had been spoken.

@@ -101,7 +101,10 @@ std::vector<fs::path> candidate_files() {
     if (const fs::path dir = executable_dir(); !dir.empty()) {
         files.push_back(dir / LIBRARY_FILE_NAME);
 #ifndef _WIN32
-        // Installed under a prefix: bin/tarnsim and the program's own lib/tarnsim.
+        // Installed under a prefix: bin/tarnsim and the program's private library folder.
+#ifdef TARNSIM_PRIVATE_LIBDIR
+        files.push_back(dir.parent_path() / TARNSIM_PRIVATE_LIBDIR / LIBRARY_FILE_NAME);
+#endif
         files.push_back(dir.parent_path() / "lib" / "tarnsim" / LIBRARY_FILE_NAME);
 #endif
     }

@@ -18,7 +18,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarn::testing {
@@ -61,7 +63,37 @@ public:
     void say(const std::string& text, const std::string& role) override {
         spoken.push_back({text, role});
     }
+    // Every text ends as soon as it is handed over, unless `hold_ends`: then at end_all().
+    void say_until_ended(const std::string& text, const std::string& role, SpeechFailed failed,
+                         SpeechEnded ended) override {
+        say_watched(text, role, std::move(failed));
+        std::lock_guard lock(mutex_);
+        if (hold_ends) {
+            held_.push_back(std::move(ended));
+        } else if (ended) {
+            ended();
+        }
+    }
+    void end_all() {
+        std::vector<SpeechEnded> held;
+        {
+            std::lock_guard lock(mutex_);
+            held.swap(held_);
+        }
+        for (SpeechEnded& ended : held) {
+            ended();
+        }
+    }
+    std::size_t held() {
+        std::lock_guard lock(mutex_);
+        return held_.size();
+    }
     std::vector<Spoken> spoken;
+    bool hold_ends = false;
+
+private:
+    std::mutex mutex_;
+    std::vector<SpeechEnded> held_;
 };
 
 // The real application object on a real (offscreen) main window, with a clock that moves

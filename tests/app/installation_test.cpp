@@ -1,9 +1,11 @@
+#include "app/app_constants.h"
 #include "app/command_line.h"
 #include "app/data_folder.h"
 #include "app/paths.h"
 #include "app/startup.h"
 #include "app/window_geometry.h"
 #include "app_fixture.h"
+#include "common/temp_folder.h"
 #include "scenario/catalogue.h"
 
 #include <QPlainTextEdit>
@@ -192,8 +194,48 @@ TEST(CommandLineTest, HelpAndVersionExitAtOnceAnythingElseLeftIsAnError) {
         ASSERT_TRUE(exit.has_value());
         EXPECT_EQ(exit->status, 2);
         EXPECT_EQ(exit->out, "");
-        EXPECT_EQ(exit->err, c.err + "Try 'tarnsim --help' for more information.\n");
+        EXPECT_EQ(exit->err, c.err + "Usage: tarnsim [--help | --version]\n"
+                                     "       tarnsim --debrief RECORD [OUT.html]\n"
+                                     "Try 'tarnsim --help' for more information.\n");
     }
+}
+
+// Read before the toolkit starts: its own options and their values are left to it, and
+// whatever else is there is the program's mistake to report.
+TEST(CommandLineTest, TheToolkitsOptionsAreSetAsideBeforeItStarts) {
+    using Args = std::vector<std::string>;
+    struct Case {
+        Args arguments;
+        Args left;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{"-platform", "offscreen", "-style=fusion", "--reverse"}, {}},
+        {{"-qwindowtitle", "Class A", "-qmljsdebugger=port:1234", "--bogus"}, {"--bogus"}},
+        {{"-style"}, {}}, // its value missing: the toolkit says so
+        {{"-reverse=yes", "scenario.json"}, {"-reverse=yes", "scenario.json"}},
+        {{"-", "-platformx", "offscreen"}, {"-", "-platformx", "offscreen"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(without_toolkit_options(c.arguments), c.left)
+            << ::testing::PrintToString(c.arguments);
+    }
+}
+
+// The user's own copy of the model (installed without root) comes before the resources'.
+TEST(ModelFolderTest, TheUsersOwnModelComesFirst) {
+    test::TempFolder root;
+    const fs::path resources = root.path() / "resources";
+    const fs::path user = root.path() / "user";
+    const fs::path shipped = resources / MODEL_FOLDER_NAME;
+    const fs::path own = user / MODEL_FOLDER_NAME;
+    auto preferred = [](fs::path path) { return path.make_preferred(); };
+    EXPECT_EQ(model_folder(resources, user), preferred(shipped));
+    fs::create_directories(shipped);
+    EXPECT_EQ(model_folder(resources, user), preferred(shipped));
+    fs::create_directories(own);
+    EXPECT_EQ(model_folder(resources, user), preferred(own));
+    EXPECT_EQ(model_folder(resources, {}), preferred(shipped));
 }
 
 } // namespace

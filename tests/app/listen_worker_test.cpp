@@ -117,6 +117,34 @@ TEST_F(ListenWorkerTest, ClosingEndsTheWorkerWhileItWaitsForAudio) {
     EXPECT_TRUE(queue_->closed());
 }
 
+// Half duplex: the patient's answer, coming back into the microphone while it is said and
+// as the room's echo in the tail after, is dropped before the recogniser; a question after
+// the tail is heard and answered.
+TEST_F(ListenWorkerTest, TheProgramsOwnAnswerIsNeverHeardButTheNextQuestionIs) {
+    write_scenario("talk", R"({"assessment": {"medications": "Just aspirin.",
+                                             "onset": "About an hour ago."}})");
+    speech_.hold_ends = true;
+    make_listening_app(true);
+    start("talk");
+    speech_.end_all(); // whatever Start said
+    clock_.advance(1.0);
+    say("what medications do you take");
+    wait_for_transcript("PATIENT: Just aspirin.");
+    while (speech_.held() == 0) {
+        std::this_thread::yield();
+    }
+    say("just aspirin"); // through the loudspeaker, while it is said
+    speech_.end_all();
+    clock_.advance(SPEAKING_TAIL_S / 2);
+    say("just aspirin"); // the echo, in the tail
+    clock_.advance(SPEAKING_TAIL_S);
+    say("when did this start");
+    wait_for_transcript("PATIENT: About an hour ago.");
+    const QString text = app_->ui().output->toPlainText();
+    EXPECT_EQ(text.count("HEARD: "), 2) << text.toStdString();
+    EXPECT_FALSE(text.contains("HEARD: just aspirin")) << text.toStdString();
+}
+
 // The microphone button and the voice status line say what the worker could start.
 TEST_F(ListenWorkerTest, TheMicButtonAndStatusLineTellWhatListens) {
     const QString none = QString::fromUtf8("Voice: none \u2014 type questions below");

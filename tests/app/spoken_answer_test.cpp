@@ -57,6 +57,10 @@ protected:
         make_app([this](AppServices& services) {
             services.start_workers = true;
             services.tick_interval = std::chrono::hours(1);
+            // Real audio in real time: the capture thread asks the clock whether the
+            // program's answer and its tail are over.
+            services.clock = &steady_;
+            services.session_start_time = steady_.now();
             services.audio_queue = queue_;
             services.listen_seams = [this](AudioQueue& queue) {
                 ListenSeams seams = vosk_listen_seams(queue, resources() / "models" / "absent");
@@ -97,6 +101,8 @@ protected:
     }
 
     test::PrivatePulse pulse_;
+    // Outlives the application object, which the fixture's base ends.
+    static inline SteadyClock steady_;
     std::shared_ptr<AudioQueue> queue_;
     std::shared_ptr<std::atomic<bool>> microphone_started_ = std::make_shared<std::atomic<bool>>();
     std::unique_ptr<test::Child> player_;

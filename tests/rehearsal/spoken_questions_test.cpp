@@ -22,9 +22,9 @@ struct Spoken {
     const char* answer; // a line the transcript or the speech must then hold
 };
 
-bool render(const std::string& text, const fs::path& wav) {
-    const std::string command =
-        "flite -voice awb -t '" + text + "' -o '" + wav.string() + "' >/dev/null 2>&1";
+bool render(const std::string& text, const fs::path& wav, const char* voice = "awb") {
+    const std::string command = "flite -voice " + std::string(voice) + " -t '" + text + "' -o '" +
+                                wav.string() + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0 && fs::exists(wav);
 }
 
@@ -68,7 +68,14 @@ protected:
         rehearsal->run_line("start");
     }
 
+    // After the program has finished talking (the dispatch, the last answer), as a trainee
+    // waits for the answer before the next question.
     std::string listen(const fs::path& wav) {
+        rehearsal->run_line("wait 5");
+        return listen_now(wav);
+    }
+
+    std::string listen_now(const fs::path& wav) {
         out.str("");
         rehearsal->run_line("listen " + wav.string());
         return out.str();
@@ -115,6 +122,8 @@ TEST_F(SpokenQuestionsTest, APauseShorterThanTheEndSilenceKeepsOneUtterance) {
         !render_with_pause("what medications do you take", 0.9, "when did this start", apart)) {
         GTEST_SKIP() << "flite and sox cannot render speech here";
     }
+    // A headset: the second question of `apart` starts while the first answer is said.
+    rehearsal->run_line("duplex full");
     std::string lines = listen(joined);
     EXPECT_EQ(count(lines, "HEARD: "), 1u) << lines;
     EXPECT_NE(lines.find("medications do you take"), std::string::npos) << lines;
@@ -124,6 +133,28 @@ TEST_F(SpokenQuestionsTest, APauseShorterThanTheEndSilenceKeepsOneUtterance) {
     EXPECT_EQ(count(lines, "HEARD: "), 2u) << lines;
     EXPECT_NE(lines.find("PATIENT: Just my blood pressure pill."), std::string::npos) << lines;
     EXPECT_NE(lines.find("PATIENT: About an hour ago."), std::string::npos) << lines;
+}
+
+// Half duplex: the patient's answer, in the program's own patient voice, captured while it
+// is said is dropped; the same recording after the program has finished talking is heard,
+// so it is the program's speaking that drops it.
+TEST_F(SpokenQuestionsTest, TheProgramDoesNotHearItsOwnAnswer) {
+    const fs::path question = work / "question.wav";
+    const fs::path answer = work / "answer.wav";
+    if (!render("what medications do you take", question) ||
+        !render("Just my blood pressure pill.", answer, "rms")) {
+        GTEST_SKIP() << "flite cannot render speech here";
+    }
+    std::string lines = listen(question);
+    ASSERT_NE(lines.find("SPEAK male \"Just my blood pressure pill.\""), std::string::npos)
+        << lines;
+    lines = listen_now(answer);
+    EXPECT_EQ(lines, "") << lines;
+
+    lines = listen(answer);
+    EXPECT_NE(lines.find("HEARD: "), std::string::npos) << lines;
+    lines = listen(question);
+    EXPECT_NE(lines.find("PATIENT: Just my blood pressure pill."), std::string::npos) << lines;
 }
 
 } // namespace

@@ -342,7 +342,7 @@ TEST(ListenLoopTest, AMissingModelFolderLeavesTheMicrophoneClosed) {
     harness.seams.load_recognizer = real.load_recognizer; // and no fallback
     harness.run();
     EXPECT_EQ(harness.console, (Lines{"Loading model from: " + missing.string(),
-                                      "ERROR: Model path does not exist: " + missing.string(),
+                                      "No Vosk model installed at: " + missing.string(),
                                       "Failed to initialize Vosk. Speech recognition disabled."}));
     EXPECT_EQ(harness.transcript, (Lines{"WARNING: Voice recognition failed to load\n"}));
     EXPECT_EQ(harness.microphone.opened, 0);

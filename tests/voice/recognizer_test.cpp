@@ -181,7 +181,7 @@ TEST_F(RecognizerTest, NothingAtThePathStopsBeforeTheLibrary) {
     EXPECT_FALSE(recognizer);
     EXPECT_FALSE(library_asked);
     EXPECT_EQ(console_, (Lines{"Loading model from: " + missing.string(),
-                               "ERROR: Model path does not exist: " + missing.string()}));
+                               "No Vosk model installed at: " + missing.string()}));
 }
 
 TEST_F(RecognizerTest, TheBundledLibraryLoadsOnceWithEveryFunction) {

@@ -329,14 +329,18 @@ TEST_F(SpeechChildTest, MissingSynthesizerIsSilentlyIgnored) {
     EXPECT_EQ(open_descriptor_count(), descriptors_before);
 }
 
-// A watching caller hears once why a text was not spoken: the child did not start, or it
-// ended with an error; a child that speaks and ends well is not reported.
+// A watching caller hears once why a text was not spoken: the child did not start, it
+// ended with an error, it said it failed although it ended well (flite without a sound
+// device), or it ended long before the text could have been said; a child that speaks and
+// ends well is not reported. Either way the caller hears once that the text is over.
 TEST_F(SpeechChildTest, AWatchedTextReportsASynthesizerThatFailsOnce) {
     struct Case {
         const char* name;
         SynthesizerVoice voice;
         std::string why; // empty: no report
+        std::string text = "hello";
     };
+    const std::string long_text = "About an hour ago, when I was carrying the shopping upstairs.";
     const Case cases[] = {
         {"missing", {.program = (dir_ / "no-such-synth").string()}, "could not be started"},
         {"exits 3",
@@ -345,26 +349,36 @@ TEST_F(SpeechChildTest, AWatchedTextReportsASynthesizerThatFailsOnce) {
         {"killed",
          {.program = "sh", .arguments = {"-c", "kill -9 $$"}},
          "the synthesizer was ended by signal 9"},
+        {"no sound device",
+         {.program = "sh",
+          .arguments = {"-c", "cat >/dev/null; echo 'audio_open_alsa: failed to open audio "
+                              "device default.' >&2"}},
+         "the synthesizer reported: audio_open_alsa: failed to open audio device default."},
+        {"a stub", {.program = "true"}, "ended at once without speaking", long_text},
         {"speaks", fake_command(dir_).male, ""},
     };
     for (const Case& c : cases) {
         ProcessSpeechBackend backend({.male = c.voice, .female = c.voice});
         std::mutex mutex;
         std::vector<std::string> reports;
-        backend.say_watched("hello", "male", [&](const std::string& why) {
-            std::lock_guard lock(mutex);
-            reports.push_back(why);
-        });
-        if (c.why.empty()) {
-            wait_until_children_reaped(); // decided as it is reaped
-        } else {
-            wait_until([&] {
+        int ends = 0;
+        backend.say_until_ended(
+            c.text, "male",
+            [&](const std::string& why) {
                 std::lock_guard lock(mutex);
-                return !reports.empty();
+                reports.push_back(why);
+            },
+            [&] {
+                std::lock_guard lock(mutex);
+                ++ends;
             });
-            wait_until_children_reaped();
-        }
+        wait_until([&] {
+            std::lock_guard lock(mutex);
+            return ends > 0;
+        });
+        wait_until_children_reaped();
         std::lock_guard lock(mutex);
+        EXPECT_EQ(ends, 1) << c.name;
         if (c.why.empty()) {
             EXPECT_TRUE(reports.empty()) << c.name;
         } else {

@@ -56,7 +56,7 @@ TEST_F(VoskWindowsTest, AMissingModelFolderIsReportedBeforeTheLibraryIsAsked) {
     const fs::path model = root_ / "models" / "vosk-model-small-en-us-0.15";
     EXPECT_EQ(init_vosk(model, sink_), nullptr);
     EXPECT_EQ(console_, (Lines{"Loading model from: " + text_of(model),
-                               "ERROR: Model path does not exist: " + text_of(model)}));
+                               "No Vosk model installed at: " + text_of(model)}));
 }
 
 TEST_F(VoskWindowsTest, AFolderOfGarbageIsRefusedByTheLibrary) {

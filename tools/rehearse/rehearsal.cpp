@@ -7,6 +7,7 @@
 #include "app/question_field.h"
 #include "record/session_record.h"
 #include "scenario/catalogue.h"
+#include "voice/speaking_gate.h"
 #include "voice/wav_audio.h"
 
 #include <QAbstractButton>
@@ -108,6 +109,26 @@ void Rehearsal::say_watched(const std::string& text, const std::string& role, Sp
     say(text, role);
     if (!speech_failure_.empty()) {
         failed(speech_failure_);
+    }
+}
+
+void Rehearsal::say_until_ended(const std::string& text, const std::string& role,
+                                SpeechFailed failed, SpeechEnded ended) {
+    say_watched(text, role, std::move(failed));
+    speaking_.emplace_back(clock_.now() + spoken_seconds_estimate(text), std::move(ended));
+}
+
+void Rehearsal::end_due_speech() {
+    std::vector<SpeechEnded> due;
+    std::erase_if(speaking_, [&](auto& speech) {
+        if (speech.first > clock_.now()) {
+            return false;
+        }
+        due.push_back(std::move(speech.second));
+        return true;
+    });
+    for (SpeechEnded& ended : due) {
+        ended();
     }
 }
 
@@ -342,6 +363,7 @@ void Rehearsal::wait(const std::string& seconds) {
     }
     for (long second = 0; second < static_cast<long>(value); ++second) {
         clock_.advance(1.0);
+        end_due_speech();
         app().run_worker_ticks(clock_.now());
         run_posted_calls();
     }
@@ -407,18 +429,23 @@ void Rehearsal::listen(const std::string& file) {
         error("no recogniser loaded");
         return;
     }
-    const std::vector<AudioBlock> blocks = capture_blocks(audio, recognizer->frames_per_block());
-    for (const AudioBlock& block : blocks) {
-        hear_block(*listen_seams_, *recognizer, block);
-        run_posted_calls();
+    // Through the capture queue, which drops what is captured while the program speaks.
+    for (AudioBlock& block : capture_blocks(audio, recognizer->frames_per_block())) {
+        listen_queue_.push(std::move(block));
+        while (std::optional<AudioBlock> captured = listen_queue_.try_pop()) {
+            hear_block(*listen_seams_, *recognizer, *captured);
+            run_posted_calls();
+        }
     }
 }
 
 Recognizer* Rehearsal::listen_recognizer() {
     if (!listen_seams_) {
-        auto seams_for = options_.listen_seams
-                             ? options_.listen_seams
-                             : default_listen_seams(options_.resources.value_or(resource_path("")));
+        auto seams_for =
+            options_.listen_seams
+                ? options_.listen_seams
+                : default_listen_seams(options_.resources.value_or(resource_path("")),
+                                       options_.user_data_dir.value_or(user_data_dir()));
         listen_seams_ = seams_for(listen_queue_);
         listen_seams_->append_transcript = [this](const std::string& text) {
             app().append_output(text);
@@ -431,6 +458,7 @@ Recognizer* Rehearsal::listen_recognizer() {
             app().show_listen_state(state);
         };
         recognizer_ = load_listen_recognizer(*listen_seams_);
+        listen_queue_.drop_while(app().capture_hold());
         run_posted_calls();
     }
     return recognizer_.get();
@@ -593,6 +621,14 @@ void Rehearsal::add_classroom_commands() {
     commands_["voice"] = [this](const std::string&) { show_voice(); };
     commands_["speech-fails"] = [this](const std::string& why) {
         speech_failure_ = why.empty() ? "no audio output" : why;
+    };
+    // `duplex full`: a headset, so the program's speech is not dropped from the capture.
+    commands_["duplex"] = [this](const std::string& mode) {
+        if (mode != "full" && mode != "half") {
+            error("duplex needs full or half, not \"" + mode + "\"");
+        } else {
+            app().set_full_duplex(mode == "full");
+        }
     };
 }
 

@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QAbstractButton;
 class QWidget;
@@ -51,6 +53,10 @@ private:
     void say(const std::string& text, const std::string& role) override;
     void say_watched(const std::string& text, const std::string& role,
                      SpeechFailed failed) override;
+    // A text is over once the simulated clock has passed its estimated length.
+    void say_until_ended(const std::string& text, const std::string& role, SpeechFailed failed,
+                         SpeechEnded ended) override;
+    void end_due_speech();
     std::filesystem::path choose_save_file(const std::string& title,
                                            const std::string& suggested_name,
                                            const std::string& filter) override;
@@ -113,6 +119,8 @@ private:
     bool confirm_answer_ = false;
     // Why every text spoken from now on fails (`speech-fails`); empty: speech works.
     std::string speech_failure_;
+    // Texts still being said: when each ends on the simulated clock.
+    std::vector<std::pair<double, SpeechEnded>> speaking_;
     // Loaded by the first `listen`, as the listen worker loads it.
     AudioQueue listen_queue_;
     std::optional<ListenSeams> listen_seams_;
