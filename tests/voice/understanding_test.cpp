@@ -465,6 +465,37 @@ TEST(UnderstandingMatcher, NearMissesOfManyGapsEndWithTheRightResult) {
               "exam chest left_leg");
 }
 
+// Reassurance, plans and readings told to the patient get no answer, whatever symptom or
+// reading they name; a plan to measure or to examine, or a question asked after the
+// statement, still gets its answer.
+TEST(Understanding, StatementsOfCareAreNotAnswered) {
+    expect_all({
+        {"I know this hurts", "nothing"},
+        {"I know this is scary", "nothing"},
+        {"tell me if the pain gets worse", "nothing"},
+        {"your pressure's a little low so we'll give you some fluids", "nothing"},
+        {"the medicine should start working soon", "nothing"},
+        {"we'll find out what's going on", "nothing"},
+        {"this splint is going to feel tight", "nothing"},
+        {"okay your blood sugar looks fine", "nothing"},
+        {"good, your oxygen level is good", "nothing"},
+        {"you're doing great, keep breathing slowly", "nothing"},
+        {"let me know if you feel dizzy", "nothing"},
+        {"can you hold his hand for me", "nothing"},
+        {"she's breathing okay, that's good", "nothing"},
+        {"I'm going to check your pulse", "vital pulse"},
+        {"let me get a blood pressure", "vital bp"},
+        {"let me have a listen to your lungs", "exam chest"},
+        {"I'm going to press on your stomach, let me know if that hurts", "exam abdomen"},
+        {"hi I'm Alex, I'm a paramedic, what's your name", "answer orientation"},
+        {"I need you to tell me where it hurts", "answer symptoms"},
+        {"tell me if you have any allergies", "answer allergies"},
+        {"great, and when did it start", "answer onset"},
+        {"I want to know when this started", "answer onset"},
+        {"and your name is", "answer orientation"},
+    });
+}
+
 // What follows the first MAX_UNDERSTOOD_WORDS words is not read.
 TEST(UnderstandingMatcher, OnlyTheFirstWordsOfALongUtteranceAreUnderstood) {
     const std::string filler = repeated({"well", "um"}, MAX_UNDERSTOOD_WORDS - 4);
