@@ -3,10 +3,12 @@
 #include "voice/understanding.h"
 #include "voice/word_normaliser.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -494,6 +496,52 @@ TEST(Understanding, StatementsOfCareAreNotAnswered) {
         {"I want to know when this started", "answer onset"},
         {"and your name is", "answer orientation"},
     });
+}
+
+// The most common words of the corpus, most frequent first, ties in alphabetical order.
+std::vector<std::string> most_common_words(std::size_t count) {
+    std::map<std::string, int> counts;
+    for (const CorpusLine& line : corpus("understanding_corpus.txt")) {
+        for (const std::string& word : split_words(line.utterance)) {
+            ++counts[word];
+        }
+    }
+    std::vector<std::pair<std::string, int>> sorted(counts.begin(), counts.end());
+    std::ranges::stable_sort(sorted,
+                             [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < sorted.size() && i < count; ++i) {
+        words.push_back(sorted[i].first);
+    }
+    return words;
+}
+
+// Of the corpus's 200 most common words, only these lose an ending, and each becomes its
+// own singular or stem: no word becomes another word ("toes" never "to", "his" never "hi").
+TEST(Understanding, PluralEndingsComeOffOnlyToTheWordsOwnSingular) {
+    const std::map<std::string, std::string> changed = {
+        {"allergies", "allergy"}, {"conditions", "condition"}, {"problems", "problem"},
+        {"symptoms", "symptom"},  {"thinners", "thinner"},
+    };
+    const std::vector<std::string> words = most_common_words(200);
+    ASSERT_EQ(words.size(), 200u);
+    std::map<std::string, std::string> got;
+    for (const std::string& word : words) {
+        std::string form = plural_to_known_form(*shipped(), word);
+        if (form != word) {
+            got[word] = form;
+        }
+    }
+    EXPECT_EQ(got, changed);
+
+    const std::pair<const char*, const char*> beyond_the_corpus[] = {
+        {"as", "as"},        {"gas", "gas"},      {"pelvis", "pelvis"}, {"nauseous", "nauseous"},
+        {"vomits", "vomit"}, {"stings", "sting"}, {"crashes", "crash"}, {"tos", "tos"},
+        {"does", "does"},
+    };
+    for (const auto& [word, form] : beyond_the_corpus) {
+        EXPECT_EQ(plural_to_known_form(*shipped(), word), form) << word;
+    }
 }
 
 // What follows the first MAX_UNDERSTOOD_WORDS words is not read.
