@@ -498,6 +498,28 @@ TEST(Understanding, StatementsOfCareAreNotAnswered) {
     });
 }
 
+// Joints, digits and sides name their limb; moving, gripping or feeling one examines it.
+TEST(Understanding, BodyPartsAndMotorChecksExamineTheirRegion) {
+    expect_all({
+        {"can you wiggle your toes", "exam right_leg left_leg"},
+        {"move your left foot for me", "exam left_leg"},
+        {"squeeze my hands", "exam right_arm left_arm"},
+        {"squeeze both of my fingers", "exam right_arm left_arm"},
+        {"grip my fingers with your right hand", "exam right_arm"},
+        {"push your right foot against my hand", "exam right_leg"},
+        {"can you feel me touching your right knee", "exam right_leg"},
+        {"any pain in your wrist", "exam right_arm left_arm"},
+        {"let me look at your left elbow", "exam left_arm"},
+        {"does your shoulder hurt", "exam right_arm left_arm"},
+        {"I'm checking your right hip", "exam right_leg"},
+        {"did you hurt your head", "exam head"},
+        {"let me look in your ears", "exam head"},
+        {"I'm going to feel along the back of your neck", "exam neck"},
+        {"does it go down your arm", "answer radiation"},
+        {"did you hit your head", "answer events"},
+    });
+}
+
 // The most common words of the corpus, most frequent first, ties in alphabetical order.
 std::vector<std::string> most_common_words(std::size_t count) {
     std::map<std::string, int> counts;
