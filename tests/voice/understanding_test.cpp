@@ -520,6 +520,58 @@ TEST(Understanding, BodyPartsAndMotorChecksExamineTheirRegion) {
     });
 }
 
+// Where the table's phrase is found inside a question of another kind.
+TEST(Understanding, PrecedenceRulesForScalesProvocationDurationAndSpread) {
+    const std::vector<RuleCase> cases = {
+        {"if ten is the worst pain where are you right now", "answer severity", "scale-where"},
+        {"does it hurt more when you take a deep breath", "answer provocation", "worse-when"},
+        {"how long do the contractions last", "answer time", "how-long-it-lasts"},
+        {"how long did the seizure last", "answer time", "how-long-it-lasts"},
+        {"do you feel it anywhere else", "answer radiation", "felt-elsewhere"},
+    };
+    for (const RuleCase& c : cases) {
+        Understood result = understand(c.utterance, shipped().get());
+        EXPECT_NE(table_alone(c.utterance), c.expected) << c.utterance;
+        EXPECT_EQ(reaction(result.reaction), c.expected) << c.utterance;
+        ASSERT_EQ(result.layer, Understood::Layer::Precedence) << c.utterance;
+        EXPECT_EQ(result.rule->id, c.rule) << c.utterance;
+    }
+    expect_all({
+        {"any pain anywhere else", "exam all"},
+        {"where are you right now", "answer orientation"},
+        {"any chest pain take a deep breath", "exam chest"},
+        {"how long have you had the pain", "answer onset"},
+    });
+}
+
+// Parents, bystanders, a child, a birth, an overdose, a crash: the styles of the room.
+TEST(Understanding, CasualThirdPersonObstetricAndMechanismQuestions) {
+    expect_all({
+        {"how ya feeling", "answer symptoms"},
+        {"is he acting like himself", "answer symptoms"},
+        {"does she have a history of anything", "answer history"},
+        {"any history of anything", "answer history"},
+        {"when did the baby last have a bottle", "answer last_oral"},
+        {"y'all know what she took", "answer medications"},
+        {"did he shoot up anything", "answer medications"},
+        {"what's her name", "answer orientation"},
+        {"how old is she", "answer orientation"},
+        {"when is your due date", "answer history"},
+        {"are her shots up to date", "answer history"},
+        {"is this your first baby", "answer history"},
+        {"has your water broken", "answer events"},
+        {"how far apart are the contractions", "answer time"},
+        {"do you feel the urge to push", "answer symptoms"},
+        {"this started like when, this morning or last night", "answer onset"},
+        {"how many hours ago did this start", "answer onset"},
+        {"were you wearing your seatbelt", "answer events"},
+        {"how fast were you going", "answer events"},
+        {"how fast is she breathing", "vital resp_rate"},
+        {"did she bite her tongue", "answer events"},
+        {"what did the seizure look like", "answer quality"},
+    });
+}
+
 // The most common words of the corpus, most frequent first, ties in alphabetical order.
 std::vector<std::string> most_common_words(std::size_t count) {
     std::map<std::string, int> counts;
