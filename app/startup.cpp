@@ -84,6 +84,7 @@ std::optional<Program> start_program(const StartupOptions& options) {
     services.messages = messages;
     services.usage_logger = program.usage_logger.get();
     services.resource_root = resources;
+    services.program_data_root = options.program_data_root.value_or(resource_path(""));
     services.agency_name = AGENCY_NAME;
     services.session_start_time = session_start_time;
     services.audio_queue = program.audio_queue;
@@ -96,6 +97,9 @@ std::optional<Program> start_program(const StartupOptions& options) {
     program.app = std::make_unique<TarnwickSimApp>(program.root.get(), std::move(services));
     if (options.on_app_created) {
         options.on_app_created(*program.app);
+    }
+    if (!program.app->understanding_note().empty()) {
+        program.app->append_output(program.app->understanding_note());
     }
     if (auto note = data_folder_note(logs, program.usage_logger->log_file())) {
         program.app->append_output(*note);

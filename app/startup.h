@@ -21,7 +21,9 @@ namespace tarn {
 
 struct StartupOptions : AppSeams {
     std::optional<std::filesystem::path> resource_root; // default: resource_path("")
-    std::optional<std::filesystem::path> app_dir;       // default: app_dir()
+    // The program's own data (its understanding file); default: resource_path("").
+    std::optional<std::filesystem::path> program_data_root;
+    std::optional<std::filesystem::path> app_dir; // default: app_dir()
     // Where the usage log goes when the application directory cannot take it; default:
     // user_data_dir().
     std::optional<std::filesystem::path> user_data_dir;

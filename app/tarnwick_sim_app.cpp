@@ -28,7 +28,7 @@
 #include "voice/audio_queue.h"
 #include "voice/listen_loop.h"
 #include "voice/speech.h"
-#include "voice/understanding.h"
+#include "voice/understanding_files.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,11 +50,14 @@ TarnwickSimApp::TarnwickSimApp(MainWindow* root, AppServices services)
       desktop_(services_.desktop ? services_.desktop : own_desktop_.get()),
       scenario_folder_(services_.resource_root / SCENARIO_FOLDER_NAME),
       recorder_(std::make_unique<SessionRecorder>(services_.records_folder)) {
-    UnderstandingFile understanding =
-        load_understanding(services_.resource_root / UNDERSTANDING_FILE_NAME);
-    if (!understanding.console_line.empty()) {
-        console(understanding.console_line);
+    UnderstandingFiles understanding = load_understanding_files(
+        services_.program_data_root.empty() ? std::filesystem::path()
+                                            : services_.program_data_root / UNDERSTANDING_FILE_NAME,
+        services_.resource_root / UNDERSTANDING_FILE_NAME);
+    for (const std::string& line : understanding.console_lines) {
+        console(line);
     }
+    understanding_note_ = understanding_files_note(understanding);
     understanding_ = std::move(understanding.understanding);
     root_->setWindowTitle(
         QString("%1 - %2").arg(APP_TITLE, QString::fromStdString(services_.agency_name)));

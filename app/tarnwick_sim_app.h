@@ -68,6 +68,9 @@ struct AppSeams {
 struct AppServices : AppSeams {
     UsageLogger* usage_logger = nullptr; // optional
     std::filesystem::path resource_root; // holds scenarios/, the logo, models/
+    // The program's own data, whose understanding file the one in resource_root extends;
+    // empty: only resource_root's is read.
+    std::filesystem::path program_data_root;
     std::string agency_name;
     double session_start_time = 0.0; // on `clock`
     // The program-wide audio queue; without it and listen_seams there is no listen worker.
@@ -157,6 +160,9 @@ public:
     // Inserts `text` at the very end of the transcript and brings the end into view, at
     // most TRANSCRIPT_TEXT_LIMIT bytes of it. GUI thread only; workers post it.
     void append_output(const std::string& text);
+    // The transcript line naming the understanding files, when an instructor's extends the
+    // program's; else empty.
+    const std::string& understanding_note() const { return understanding_note_; }
     void append_outputs(const std::vector<std::string>& texts);
 
     // Sees every transcript append, exactly as shown (tests, rehearsal console).
@@ -242,6 +248,7 @@ private:
     std::filesystem::path scenario_folder_;
     // Read once here, before the listen worker starts; read-only afterwards.
     std::shared_ptr<const Understanding> understanding_;
+    std::string understanding_note_; // which understanding files are in use, when two are
     MainWindowUi ui_;
     std::unique_ptr<WheelRouter> wheel_router_;
 

@@ -77,6 +77,15 @@ struct UnderstandingFile {
 // The largest understanding file read; the shipped one holds a few tens of KiB.
 inline constexpr std::size_t MAX_UNDERSTANDING_FILE_BYTES = std::size_t{1024} * 1024;
 
+struct UnderstandingText {
+    bool found = false; // the path exists
+    std::string text;   // the file's bytes, when it could be read within the limits
+    std::string error;  // why it could not, else empty
+};
+
+// The file's text, read with the guards below; a missing file is not found, silently.
+UnderstandingText read_understanding_text(const std::filesystem::path& file);
+
 // Reads the file. A missing file gives nothing, silently; a malformed one, a folder, a
 // pipe or device, or a file above MAX_UNDERSTANDING_FILE_BYTES gives nothing and a console
 // line naming the file and the fault. Either way the table answers alone.

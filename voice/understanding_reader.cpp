@@ -395,39 +395,51 @@ namespace {
 
 // The scenario file's guards: a pipe would hold start-up until someone writes to it, and a
 // device such as /dev/zero never ends.
-UnderstandingLoad read_guarded(const std::filesystem::path& file) {
+UnderstandingText read_guarded(const std::filesystem::path& file) {
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
     if (std::filesystem::is_directory(status)) {
-        return {nullptr, "the path names a folder, not a file"};
+        return {true, {}, "the path names a folder, not a file"};
     }
     if (!ec && !std::filesystem::is_regular_file(status)) {
-        return {nullptr, "the path names a pipe, a device or another special file, not a "
-                         "regular file"};
+        return {true,
+                {},
+                "the path names a pipe, a device or another special file, not a regular file"};
     }
     std::ifstream in(file, std::ios::binary);
     // One byte more than allowed tells a file at the cap from one above it.
     std::string bytes(MAX_UNDERSTANDING_FILE_BYTES + 1, '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!in.is_open() || in.bad()) {
-        return {nullptr, "the file cannot be read"};
+        return {true, {}, "the file cannot be read"};
     }
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     if (bytes.size() > MAX_UNDERSTANDING_FILE_BYTES) {
-        return {nullptr, "the file is larger than " + std::to_string(MAX_UNDERSTANDING_FILE_BYTES) +
-                             " bytes (1 MiB), the most an understanding file may hold"};
+        return {true,
+                {},
+                "the file is larger than " + std::to_string(MAX_UNDERSTANDING_FILE_BYTES) +
+                    " bytes (1 MiB), the most an understanding file may hold"};
     }
-    return parse_understanding(bytes);
+    return {true, std::move(bytes), {}};
 }
 
 } // namespace
 
-UnderstandingFile load_understanding(const std::filesystem::path& file) {
+UnderstandingText read_understanding_text(const std::filesystem::path& file) {
     std::error_code missing;
     if (!std::filesystem::exists(file, missing)) {
         return {};
     }
-    UnderstandingLoad load = read_guarded(file);
+    return read_guarded(file);
+}
+
+UnderstandingFile load_understanding(const std::filesystem::path& file) {
+    UnderstandingText text = read_understanding_text(file);
+    if (!text.found) {
+        return {};
+    }
+    UnderstandingLoad load = text.error.empty() ? parse_understanding(text.text)
+                                                : UnderstandingLoad{nullptr, text.error};
     if (!load.understanding) {
         return {nullptr, "UNDERSTANDING FILE ERROR: " + file.string() + ": " + load.error +
                              " - answering from the trigger table alone"};

@@ -16,30 +16,44 @@ bool ends_with(std::string_view word, std::string_view ending) {
     return word.size() > ending.size() && word.ends_with(ending);
 }
 
-// The known form of an unknown plural or possessive, or the word unchanged.
-std::string known_form(const Understanding& understanding, const std::string& word) {
+// An ending is taken off only where English forms a plural or a possessive with it, and
+// never so far that a short word becomes another: "toes" is not "to", "as" not "a".
+std::vector<std::string> singular_candidates(const std::string& word) {
+    std::vector<std::string> candidates;
+    if (ends_with(word, "'s")) {
+        candidates.push_back(word.substr(0, word.size() - 2));
+    }
+    if (word.size() >= 5 && word.ends_with("ies")) {
+        candidates.push_back(word.substr(0, word.size() - 3) + "y");
+    }
+    const bool singular_ending = word.ends_with("ss") || word.ends_with("us") ||
+                                 word.ends_with("is") || word.ends_with("'s");
+    if (word.size() >= 4 && word.ends_with("s") && !singular_ending) {
+        candidates.push_back(word.substr(0, word.size() - 1));
+    }
+    for (std::string_view sibilant : {"ses", "xes", "zes", "ches", "shes"}) {
+        if (word.size() >= sibilant.size() + 2 && word.ends_with(sibilant)) {
+            candidates.push_back(word.substr(0, word.size() - 2));
+        }
+    }
+    return candidates;
+}
+
+} // namespace
+
+std::string plural_to_known_form(const Understanding& understanding, const std::string& word) {
     auto knows = [&](const std::string& form) {
         return understanding.known_words.count(form) || understanding.rewrites.count(form);
     };
     if (knows(word)) {
         return word;
     }
-    std::vector<std::string> candidates;
-    if (ends_with(word, "'s")) {
-        candidates.push_back(word.substr(0, word.size() - 2));
-    }
-    if (ends_with(word, "ies")) {
-        candidates.push_back(word.substr(0, word.size() - 3) + "y");
-    }
-    if (ends_with(word, "es")) {
-        candidates.push_back(word.substr(0, word.size() - 2));
-    }
-    if (ends_with(word, "s")) {
-        candidates.push_back(word.substr(0, word.size() - 1));
-    }
+    auto candidates = singular_candidates(word);
     auto it = std::ranges::find_if(candidates, knows);
     return it == candidates.end() ? word : *it;
 }
+
+namespace {
 
 std::vector<std::string> joined(const Understanding& understanding,
                                 const std::vector<std::string>& words) {
@@ -110,7 +124,8 @@ std::vector<std::string> normalise(const Understanding& understanding,
                                    const std::vector<std::string>& words, bool plural_to_known) {
     std::vector<std::string> rewritten;
     for (const std::string& original : words) {
-        std::string word = plural_to_known ? known_form(understanding, original) : original;
+        std::string word =
+            plural_to_known ? plural_to_known_form(understanding, original) : original;
         auto rewrite = understanding.rewrites.find(word);
         if (rewrite == understanding.rewrites.end()) {
             rewritten.push_back(word);

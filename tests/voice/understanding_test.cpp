@@ -3,10 +3,12 @@
 #include "voice/understanding.h"
 #include "voice/word_normaliser.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -463,6 +465,157 @@ TEST(UnderstandingMatcher, NearMissesOfManyGapsEndWithTheRightResult) {
                                   load.understanding.get())
                            .reaction),
               "exam chest left_leg");
+}
+
+// Reassurance, plans and readings told to the patient get no answer, whatever symptom or
+// reading they name; a plan to measure or to examine, or a question asked after the
+// statement, still gets its answer.
+TEST(Understanding, StatementsOfCareAreNotAnswered) {
+    expect_all({
+        {"I know this hurts", "nothing"},
+        {"I know this is scary", "nothing"},
+        {"tell me if the pain gets worse", "nothing"},
+        {"your pressure's a little low so we'll give you some fluids", "nothing"},
+        {"the medicine should start working soon", "nothing"},
+        {"we'll find out what's going on", "nothing"},
+        {"this splint is going to feel tight", "nothing"},
+        {"okay your blood sugar looks fine", "nothing"},
+        {"good, your oxygen level is good", "nothing"},
+        {"you're doing great, keep breathing slowly", "nothing"},
+        {"let me know if you feel dizzy", "nothing"},
+        {"can you hold his hand for me", "nothing"},
+        {"she's breathing okay, that's good", "nothing"},
+        {"I'm going to check your pulse", "vital pulse"},
+        {"let me get a blood pressure", "vital bp"},
+        {"let me have a listen to your lungs", "exam chest"},
+        {"I'm going to press on your stomach, let me know if that hurts", "exam abdomen"},
+        {"hi I'm Alex, I'm a paramedic, what's your name", "answer orientation"},
+        {"I need you to tell me where it hurts", "answer symptoms"},
+        {"tell me if you have any allergies", "answer allergies"},
+        {"great, and when did it start", "answer onset"},
+        {"I want to know when this started", "answer onset"},
+        {"and your name is", "answer orientation"},
+    });
+}
+
+// Joints, digits and sides name their limb; moving, gripping or feeling one examines it.
+TEST(Understanding, BodyPartsAndMotorChecksExamineTheirRegion) {
+    expect_all({
+        {"can you wiggle your toes", "exam right_leg left_leg"},
+        {"move your left foot for me", "exam left_leg"},
+        {"squeeze my hands", "exam right_arm left_arm"},
+        {"squeeze both of my fingers", "exam right_arm left_arm"},
+        {"grip my fingers with your right hand", "exam right_arm"},
+        {"push your right foot against my hand", "exam right_leg"},
+        {"can you feel me touching your right knee", "exam right_leg"},
+        {"any pain in your wrist", "exam right_arm left_arm"},
+        {"let me look at your left elbow", "exam left_arm"},
+        {"does your shoulder hurt", "exam right_arm left_arm"},
+        {"I'm checking your right hip", "exam right_leg"},
+        {"did you hurt your head", "exam head"},
+        {"let me look in your ears", "exam head"},
+        {"I'm going to feel along the back of your neck", "exam neck"},
+        {"does it go down your arm", "answer radiation"},
+        {"did you hit your head", "answer events"},
+    });
+}
+
+// Where the table's phrase is found inside a question of another kind.
+TEST(Understanding, PrecedenceRulesForScalesProvocationDurationAndSpread) {
+    const std::vector<RuleCase> cases = {
+        {"if ten is the worst pain where are you right now", "answer severity", "scale-where"},
+        {"does it hurt more when you take a deep breath", "answer provocation", "worse-when"},
+        {"how long do the contractions last", "answer time", "how-long-it-lasts"},
+        {"how long did the seizure last", "answer time", "how-long-it-lasts"},
+        {"do you feel it anywhere else", "answer radiation", "felt-elsewhere"},
+    };
+    for (const RuleCase& c : cases) {
+        Understood result = understand(c.utterance, shipped().get());
+        EXPECT_NE(table_alone(c.utterance), c.expected) << c.utterance;
+        EXPECT_EQ(reaction(result.reaction), c.expected) << c.utterance;
+        ASSERT_EQ(result.layer, Understood::Layer::Precedence) << c.utterance;
+        EXPECT_EQ(result.rule->id, c.rule) << c.utterance;
+    }
+    expect_all({
+        {"any pain anywhere else", "exam all"},
+        {"where are you right now", "answer orientation"},
+        {"any chest pain take a deep breath", "exam chest"},
+        {"how long have you had the pain", "answer onset"},
+    });
+}
+
+// Parents, bystanders, a child, a birth, an overdose, a crash: the styles of the room.
+TEST(Understanding, CasualThirdPersonObstetricAndMechanismQuestions) {
+    expect_all({
+        {"how ya feeling", "answer symptoms"},
+        {"is he acting like himself", "answer symptoms"},
+        {"does she have a history of anything", "answer history"},
+        {"any history of anything", "answer history"},
+        {"when did the baby last have a bottle", "answer last_oral"},
+        {"y'all know what she took", "answer medications"},
+        {"did he shoot up anything", "answer medications"},
+        {"what's her name", "answer orientation"},
+        {"how old is she", "answer orientation"},
+        {"when is your due date", "answer history"},
+        {"are her shots up to date", "answer history"},
+        {"is this your first baby", "answer history"},
+        {"has your water broken", "answer events"},
+        {"how far apart are the contractions", "answer time"},
+        {"do you feel the urge to push", "answer symptoms"},
+        {"this started like when, this morning or last night", "answer onset"},
+        {"how many hours ago did this start", "answer onset"},
+        {"were you wearing your seatbelt", "answer events"},
+        {"how fast were you going", "answer events"},
+        {"how fast is she breathing", "vital resp_rate"},
+        {"did she bite her tongue", "answer events"},
+        {"what did the seizure look like", "answer quality"},
+    });
+}
+
+// The most common words of the corpus, most frequent first, ties in alphabetical order.
+std::vector<std::string> most_common_words(std::size_t count) {
+    std::map<std::string, int> counts;
+    for (const CorpusLine& line : corpus("understanding_corpus.txt")) {
+        for (const std::string& word : split_words(line.utterance)) {
+            ++counts[word];
+        }
+    }
+    std::vector<std::pair<std::string, int>> sorted(counts.begin(), counts.end());
+    std::ranges::stable_sort(sorted,
+                             [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < sorted.size() && i < count; ++i) {
+        words.push_back(sorted[i].first);
+    }
+    return words;
+}
+
+// Of the corpus's 200 most common words, only these lose an ending, and each becomes its
+// own singular or stem: no word becomes another word ("toes" never "to", "his" never "hi").
+TEST(Understanding, PluralEndingsComeOffOnlyToTheWordsOwnSingular) {
+    const std::map<std::string, std::string> changed = {
+        {"allergies", "allergy"}, {"conditions", "condition"}, {"problems", "problem"},
+        {"symptoms", "symptom"},  {"thinners", "thinner"},
+    };
+    const std::vector<std::string> words = most_common_words(200);
+    ASSERT_EQ(words.size(), 200u);
+    std::map<std::string, std::string> got;
+    for (const std::string& word : words) {
+        std::string form = plural_to_known_form(*shipped(), word);
+        if (form != word) {
+            got[word] = form;
+        }
+    }
+    EXPECT_EQ(got, changed);
+
+    const std::pair<const char*, const char*> beyond_the_corpus[] = {
+        {"as", "as"},        {"gas", "gas"},      {"pelvis", "pelvis"}, {"nauseous", "nauseous"},
+        {"vomits", "vomit"}, {"stings", "sting"}, {"crashes", "crash"}, {"tos", "tos"},
+        {"does", "does"},
+    };
+    for (const auto& [word, form] : beyond_the_corpus) {
+        EXPECT_EQ(plural_to_known_form(*shipped(), word), form) << word;
+    }
 }
 
 // What follows the first MAX_UNDERSTOOD_WORDS words is not read.

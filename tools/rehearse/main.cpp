@@ -9,7 +9,8 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: tarnsim-rehearse [--resources DIR] [--app-dir DIR] < commands\n";
+    std::cerr << "usage: tarnsim-rehearse [--resources DIR] [--program-data DIR] [--app-dir DIR] < "
+                 "commands\n";
     return 2;
 }
 
@@ -21,6 +22,8 @@ int main(int argc, char* argv[]) {
         bool has_value = i + 1 < argc;
         if (std::strcmp(argv[i], "--resources") == 0 && has_value) {
             options.resources = std::filesystem::absolute(tarn::utf8_to_path(argv[++i]));
+        } else if (std::strcmp(argv[i], "--program-data") == 0 && has_value) {
+            options.program_data = std::filesystem::absolute(tarn::utf8_to_path(argv[++i]));
         } else if (std::strcmp(argv[i], "--app-dir") == 0 && has_value) {
             options.app_dir = std::filesystem::absolute(tarn::utf8_to_path(argv[++i]));
         } else {

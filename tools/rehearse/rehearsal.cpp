@@ -77,6 +77,7 @@ void Rehearsal::start_up() {
     startup.desktop = this;
     startup.console = [this](const std::string& line) { console(line); };
     startup.resource_root = options_.resources;
+    startup.program_data_root = options_.program_data;
     startup.app_dir = options_.app_dir;
     startup.user_data_dir = options_.user_data_dir;
     startup.show_agreement = false;

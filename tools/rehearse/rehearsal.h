@@ -25,6 +25,7 @@ namespace tarn {
 
 struct RehearsalOptions {
     std::optional<std::filesystem::path> resources;
+    std::optional<std::filesystem::path> program_data; // the program's own data folder
     std::optional<std::filesystem::path> app_dir;
     // Where records go when the program's folder cannot be written; the user's own when unset.
     std::optional<std::filesystem::path> user_data_dir;
