@@ -1,3 +1,6 @@
+# What keeps the build short: precompiled headers, and test programs optimised for the
+# compiler's time rather than their own.
+#
 # Each target precompiles the heavy library headers its sources keep including (the JSON
 # library, the standard library, Qt Widgets, GoogleTest), so that they are parsed once per
 # target instead of once per source. Off: every source parses them itself, as before.
@@ -35,5 +38,20 @@ function(tarn_precompile target)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
         target_compile_options(${target} PRIVATE
             -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+    endif()
+endfunction()
+
+# Test sources are half of what is compiled and spend most of their compile time in the
+# optimiser, while the time they run is spent in the libraries they test, which keep the
+# build type's optimisation. Optimised builds compile the tests with -Og (and line tables
+# for the debug information).
+function(tarn_test_compile_options target)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        return()
+    endif()
+    if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+        target_compile_options(${target} PRIVATE -Og -g1)
+    elseif(CMAKE_BUILD_TYPE STREQUAL "Release")
+        target_compile_options(${target} PRIVATE -Og)
     endif()
 endfunction()
