@@ -186,7 +186,8 @@ private:
                 apply(second, *changes, entry + "." + keys::CHANGES);
             }
         }
-        if (session_.given_interventions.empty() || session_.given_interventions.back().repeat) {
+        if (session_.given_interventions.empty() || session_.given_interventions.back().repeat ||
+            session_.given_interventions.back().too_soon) {
             return;
         }
         if (intervention.progression == Intervention::ProgressionAction::Replace) {
