@@ -3,6 +3,7 @@
 
 #include "check/check_fixtures.h"
 #include "tools/check/check_file.h"
+#include "tools/check/course.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,24 @@ TEST(CourseChecksTest, AWellFormedStagedCoursePasses) {
     })"));
     const Findings findings = check_document(document, 10).findings;
     EXPECT_TRUE(findings.empty()) << listed(findings);
+}
+
+// The course marks each stage where it is entered, by a step or by a treatment.
+TEST(CourseChecksTest, TheCourseMarksTheStagesEntered) {
+    Json document = clean();
+    document.merge_patch(Json::parse(R"({
+        "progression": [{"time": 30, "changes": {"pulse": 4}}],
+        "stages": [{"id": "worse", "step": 1}, {"id": "better", "intervention": "aspirin"}]
+    })"));
+    const Course course = run_course(document, 120, {{"aspirin", 90}});
+    std::vector<std::pair<int, std::string>> stages;
+    for (const CourseMark& mark : course.marks) {
+        if (mark.label.starts_with("stage ")) {
+            stages.emplace_back(mark.second, mark.label);
+        }
+    }
+    EXPECT_EQ(stages, (std::vector<std::pair<int, std::string>>{{30, "stage worse"},
+                                                                {90, "stage better"}}));
 }
 
 } // namespace

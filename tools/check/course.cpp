@@ -134,9 +134,13 @@ public:
     Course run(int seconds) {
         for (int second = 1; second <= seconds; ++second) {
             clock_.advance(1.0);
+            const std::optional<std::size_t> stage = session_.stage;
             progression_second(second);
             decompensation_second(second);
             give_due(second);
+            if (session_.stage != stage) {
+                course_.marks.push_back({second, "stage " + session_.stages[*session_.stage].id});
+            }
             course_.states.push_back(session_.state);
         }
         return std::move(course_);
