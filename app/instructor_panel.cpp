@@ -5,6 +5,7 @@
 #include "app/panel_placement.h"
 #include "app/panel_sections.h"
 #include "app/panel_visibility.h"
+#include "app/stage_chooser.h"
 #include "app/tarnwick_sim_app.h"
 #include "app/wheel_scroll.h"
 #include "app/widget_style.h"
@@ -41,6 +42,7 @@ void fill_intervention_section(TarnwickSimApp& app, QWidget* holder) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         delete item;
     }
+    add_stage_chooser(app, holder, layout);
     const auto interventions = app.intervention_buttons();
     if (interventions.empty()) {
         return;

@@ -21,6 +21,8 @@
 #include "session/asking.h"
 #include "session/control_entries.h"
 #include "session/operations.h"
+#include "session/scenario_questions.h"
+#include "session/stages.h"
 #include "support/clock.h"
 #include "support/console.h"
 #include "support/text_bounds.h"
@@ -408,6 +410,10 @@ void TarnwickSimApp::give_intervention(const std::string& id) {
     carry_out(locked([&](Session& session) { return op::give(session, id, now); }));
 }
 
+void TarnwickSimApp::choose_stage(const std::string& id) {
+    carry_out(locked([&](Session& session) { return op::choose_stage(session, id); }));
+}
+
 std::vector<std::pair<std::string, std::string>> TarnwickSimApp::intervention_buttons() const {
     std::lock_guard lock(session_lock_);
     std::vector<std::pair<std::string, std::string>> buttons;
@@ -427,7 +433,12 @@ void TarnwickSimApp::open_instructor_panel() {
 
 std::string TarnwickSimApp::explain_utterance(const std::string& text) const {
     std::string lower = QString::fromStdString(text).toLower().toStdString();
-    return explain(understand(lower, understanding_.get()));
+    const Understood understood = understand(lower, understanding_.get());
+    std::lock_guard lock(session_lock_);
+    if (auto asked = own_question(session_, lower, understanding_.get(), understood)) {
+        return explain_question(*asked);
+    }
+    return explain(understood);
 }
 
 void TarnwickSimApp::respond_exam_region(const std::string& region) {

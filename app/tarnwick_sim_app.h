@@ -115,6 +115,8 @@ public:
     // interventions in file order (empty without a scenario or without interventions).
     void give_intervention(const std::string& id);
     std::vector<std::pair<std::string, std::string>> intervention_buttons() const;
+    // Enters one of the running scenario's stages, as the panel's drop-down does.
+    void choose_stage(const std::string& id);
 
     // Which layer, reaction and phrase or pattern the words would get; says and changes
     // nothing.

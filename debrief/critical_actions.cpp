@@ -13,12 +13,37 @@ struct KindKey {
     CriticalAction::Kind kind;
 };
 
-constexpr std::array<KindKey, 4> ACTION_KEYS = {{
+constexpr std::array<KindKey, 5> ACTION_KEYS = {{
     {"intervention", CriticalAction::Kind::Intervention},
     {"assessment", CriticalAction::Kind::Assessment},
     {"exam", CriticalAction::Kind::Exam},
     {"vital", CriticalAction::Kind::Vital},
+    {"question", CriticalAction::Kind::Question},
 }};
+
+// The set texts a key names: one text, or for an intervention a list of ids, any of which
+// meets the action.
+std::vector<std::string> named_keys(const Json& value, CriticalAction::Kind kind) {
+    std::vector<std::string> names;
+    if (value.is_string() && !value.get_ref<const std::string&>().empty()) {
+        names.push_back(value.get<std::string>());
+    } else if (value.is_array() && kind == CriticalAction::Kind::Intervention) {
+        for (const Json& id : value) {
+            if (id.is_string() && !id.get_ref<const std::string&>().empty()) {
+                names.push_back(id.get<std::string>());
+            }
+        }
+    }
+    return names;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "" : " or ") + name;
+    }
+    return text;
+}
 
 } // namespace
 
@@ -28,10 +53,18 @@ std::optional<CriticalAction> read_critical_action(const Json& entry) {
     }
     for (const KindKey& kind_key : ACTION_KEYS) {
         auto it = entry.find(std::string(kind_key.key));
-        if (it == entry.end() || !it->is_string() || it->get<std::string>().empty()) {
+        if (it == entry.end()) {
             continue;
         }
-        CriticalAction action{kind_key.kind, it->get<std::string>(), it->get<std::string>(), {}};
+        std::vector<std::string> names = named_keys(*it, kind_key.kind);
+        if (names.empty()) {
+            continue;
+        }
+        CriticalAction action;
+        action.kind = kind_key.kind;
+        action.key = names.front();
+        action.label = joined(names);
+        action.alternatives.assign(names.begin() + 1, names.end());
         if (auto label = entry.find("label"); label != entry.end() && label->is_string()) {
             action.label = label->get<std::string>();
         }
@@ -73,19 +106,36 @@ std::optional<double> bleeding_controlled_at(const std::string& id, const Debrie
     return last;
 }
 
+std::optional<double> intervention_done_at(const std::string& id, const DebriefSummary& summary) {
+    if (auto given = summary.first_given.find(id); given != summary.first_given.end()) {
+        return given->second;
+    }
+    return bleeding_controlled_at(id, summary);
+}
+
 std::optional<double> done_at(const CriticalAction& action, const DebriefSummary& summary) {
     switch (action.kind) {
-    case CriticalAction::Kind::Intervention:
-        if (auto given = summary.first_given.find(action.key); given != summary.first_given.end()) {
-            return given->second;
+    case CriticalAction::Kind::Intervention: {
+        std::optional<double> first = intervention_done_at(action.key, summary);
+        for (const std::string& id : action.alternatives) {
+            if (auto at = intervention_done_at(id, summary); at && (!first || *at < *first)) {
+                first = at;
+            }
         }
-        return bleeding_controlled_at(action.key, summary);
+        return first;
+    }
     case CriticalAction::Kind::Assessment:
         return first_in(summary.history, action.key);
     case CriticalAction::Kind::Exam:
         return first_in(summary.exam_regions, action.key);
     case CriticalAction::Kind::Vital:
         return first_in(summary.vital_requests, action.key);
+    case CriticalAction::Kind::Question:
+        if (auto asked = summary.questions_asked.find(action.key);
+            asked != summary.questions_asked.end()) {
+            return asked->second;
+        }
+        return std::nullopt;
     }
     return std::nullopt;
 }

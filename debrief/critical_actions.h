@@ -10,11 +10,14 @@ namespace tarn {
 
 // One of the scenario's critical actions: something the trainee must do, and by when.
 struct CriticalAction {
-    enum class Kind { Intervention, Assessment, Exam, Vital };
+    enum class Kind { Intervention, Assessment, Exam, Vital, Question };
     Kind kind = Kind::Intervention;
-    std::string key;   // the intervention's id, assessment category, body region or reading
-    std::string label; // as the report shows it
+    std::string
+        key; // the intervention's id, assessment category, body region, reading or question id
+    std::string label;                    // as the report shows it
     std::optional<double> within_seconds; // none: any time before End is in time
+    // For an intervention: further ids that meet it as well as `key` does.
+    std::vector<std::string> alternatives;
 };
 
 // One entry of a scenario's `critical_actions` list; nothing when it names no action.

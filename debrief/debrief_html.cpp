@@ -47,6 +47,15 @@ void first_done_table(std::ostringstream& out, const char* heading, const char* 
     out << "</table>\n";
 }
 
+// " (2 of 4)" after a repeatable intervention's label.
+std::string giving_count(const TimedIntervention& given) {
+    if (given.count == 0) {
+        return "";
+    }
+    std::string text = " (" + std::to_string(given.count);
+    return text + (given.of != 0 ? " of " + std::to_string(given.of) + ")" : ")");
+}
+
 void interventions_section(std::ostringstream& out, const DebriefSummary& summary) {
     out << "<h2>Interventions</h2>\n";
     if (summary.interventions.empty()) {
@@ -56,8 +65,11 @@ void interventions_section(std::ostringstream& out, const DebriefSummary& summar
     out << "<table>\n<tr><th>At</th><th>Intervention</th><th>Note</th></tr>\n";
     for (const TimedIntervention& given : summary.interventions) {
         out << "<tr><td class=\"time\">" << clock_text(given.seconds) << "</td><td>"
-            << html_escaped(given.label.empty() ? given.id : given.label) << "</td><td";
-        if (!given.wrong.empty()) {
+            << html_escaped(given.label.empty() ? given.id : given.label) << giving_count(given)
+            << "</td><td";
+        if (given.too_soon) {
+            out << ">Given too soon: not applied";
+        } else if (!given.wrong.empty()) {
             out << " class=\"wrong\">Wrong for this patient: " << html_escaped(given.wrong);
         } else {
             out << ">";

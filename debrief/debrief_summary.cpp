@@ -118,6 +118,10 @@ void add_heard(DebriefSummary& summary, const Json& event, double seconds) {
         category != understood->end() && category->is_string()) {
         mark_done(summary.history, category->get<std::string>(), seconds);
     }
+    if (auto question = understood->find("question");
+        question != understood->end() && question->is_string()) {
+        summary.questions_asked.emplace(question->get<std::string>(), seconds);
+    }
 }
 
 void add_bleeding(DebriefSummary& summary, const Json& ids, double seconds) {
@@ -127,6 +131,23 @@ void add_bleeding(DebriefSummary& summary, const Json& ids, double seconds) {
     for (const Json& id : ids) {
         summary.bleeding_controlled.emplace(id.dump(), seconds);
     }
+}
+
+std::int64_t whole_of(const Json& event, const char* key) {
+    const Json value = member_or_null(event, key);
+    return value.is_number_integer() ? value.get<std::int64_t>() : 0;
+}
+
+TimedIntervention given_intervention(const Json& event, double seconds) {
+    TimedIntervention given;
+    given.seconds = seconds;
+    given.id = text_of(event, "id");
+    given.label = text_of(event, "label");
+    given.wrong = text_of(event, "wrong");
+    given.count = whole_of(event, "count");
+    given.of = whole_of(event, "of");
+    given.too_soon = member_or_null(event, "too_soon") == true;
+    return given;
 }
 
 void add_event(DebriefSummary& summary, const Json& event) {
@@ -158,8 +179,7 @@ void add_event(DebriefSummary& summary, const Json& event) {
         }
     } else if (kind == "intervention") {
         summary.first_given.emplace(text_of(event, "id"), seconds);
-        summary.interventions.push_back(
-            {seconds, text_of(event, "id"), text_of(event, "label"), text_of(event, "wrong")});
+        summary.interventions.push_back(given_intervention(event, seconds));
     } else if (kind == "line") {
         summary.transcript.push_back({seconds, text_of(event, "text")});
     } else if (kind == "end") {

@@ -2,6 +2,7 @@
 
 #include "record/session_record.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,7 +23,10 @@ struct TimedIntervention {
     double seconds = 0;
     std::string id;
     std::string label;
-    std::string wrong; // why it is wrong for this patient; empty when it is not
+    std::string wrong;      // why it is wrong for this patient; empty when it is not
+    std::int64_t count = 0; // of a repeatable one: which giving ("2" of "4"); 0 otherwise
+    std::int64_t of = 0;    // how many it may have; 0: no limit
+    bool too_soon = false;  // within its minimum interval: not applied
 };
 
 struct TimedLine {
@@ -56,6 +60,7 @@ struct DebriefSummary {
     std::map<std::string, VitalSeries> vitals;      // the chart's vitals (chart_vitals.h), numeric
     std::map<std::string, OtherValue> other_values; // every other key of the vital state
     std::map<std::string, double> first_given;      // each intervention's first time
+    std::map<std::string, double> questions_asked;  // each of the scenario's questions, first time
     std::vector<TimedLine> transcript;
     Json critical_actions = Json::array(); // the scenario's list, as Start recorded it
     // Each treatment that controls bleeding, with the ids of its sites, as Start recorded it.

@@ -32,13 +32,17 @@ void store_vital(VitalState::value_type& vital, Json value, const VitalLimits& l
     vital.second = held_within(limits, vital.first, std::move(value));
 }
 
-bool apply_change_set(VitalState& state, const Json& changes, const VitalLimits& limits) {
+bool apply_change_set(VitalState& state, const Json& changes, const VitalLimits& limits,
+                      TrueValues* true_values) {
     if (!changes.is_object() || changes.empty()) {
         return false;
     }
     for (const auto& [key, given] : changes.items()) {
         auto it = state.find(key);
         if (it == state.end() || !can_be_vital(given)) {
+            continue;
+        }
+        if (true_values != nullptr && apply_metered_change(*it, given, *true_values, limits)) {
             continue;
         }
         store_vital(*it, changed_value(it->second, given), limits);

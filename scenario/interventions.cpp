@@ -1,5 +1,6 @@
 #include "scenario/interventions.h"
 
+#include "scenario/routes_and_drugs.h"
 #include "scenario/scenario_format.h"
 
 #include <algorithm>
@@ -121,19 +122,83 @@ public:
         return out;
     }
 
-    void progression(const Json& object, const std::string& where, Intervention& out) {
+    void progression(const Json& object, const std::string& where, ProgressionAction& action,
+                     Json& replacement) {
         const Json* value = member(object, keys::PROGRESSION);
         if (value == nullptr || value->is_null()) {
             return;
         }
         if (value->is_string() && *value == STOP_PROGRESSION) {
-            out.progression = Intervention::ProgressionAction::Stop;
+            action = ProgressionAction::Stop;
         } else if (value->is_object() || value->is_array()) {
-            out.progression = Intervention::ProgressionAction::Replace;
-            out.replacement = *value;
+            action = ProgressionAction::Replace;
+            replacement = *value;
         } else {
             fault(where + ".progression", "is neither \"stop\" nor a progression");
         }
+    }
+
+    std::optional<double> seconds(const Json& object, const char* key, const std::string& where) {
+        const Json* value = member(object, key);
+        if (value == nullptr || value->is_null()) {
+            return std::nullopt;
+        }
+        if (!value->is_number() || value->get<double>() < 0) {
+            fault(where + "." + key, "is not a number of seconds");
+            return std::nullopt;
+        }
+        return value->get<double>();
+    }
+
+    // `repeat`: a whole number of times in all, or true for no limit.
+    std::int64_t times(const Json& object, const std::string& where) {
+        const Json* value = member(object, keys::REPEAT);
+        if (value == nullptr || value->is_null() || *value == false) {
+            return 1;
+        }
+        if (*value == true) {
+            return 0;
+        }
+        if (!value->is_number_integer() || value->get<std::int64_t>() < 1) {
+            fault(where + ".repeat", "is neither a whole number of times nor true");
+            return 1;
+        }
+        return value->get<std::int64_t>();
+    }
+
+    std::vector<InterventionOutcome> outcomes(const Json& object, const std::string& where) {
+        std::vector<InterventionOutcome> out;
+        const Json* list = member(object, keys::OUTCOMES);
+        if (list == nullptr || list->is_null()) {
+            return out;
+        }
+        if (!list->is_array()) {
+            fault(where + ".outcomes", "is not a list");
+            return out;
+        }
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const std::string at = where + ".outcomes[" + std::to_string(i) + "]";
+            const Json& entry = (*list)[i];
+            if (!entry.is_object()) {
+                fault(at, "is not an object");
+                continue;
+            }
+            InterventionOutcome outcome;
+            const Json* count = member(entry, keys::COUNT);
+            if (count != nullptr && count->is_number_integer() && count->get<std::int64_t>() >= 1) {
+                outcome.count = count->get<std::int64_t>();
+            } else if (count != nullptr) {
+                fault(at + ".count", "is not a whole number from 1: the outcome is passed over");
+                continue;
+            }
+            outcome.first_within_seconds = seconds(entry, keys::FIRST_WITHIN_SECONDS, at);
+            outcome.first_after_seconds = seconds(entry, keys::FIRST_AFTER_SECONDS, at);
+            outcome.with = texts(entry, keys::WITH, at);
+            outcome.moment = moment(entry, at);
+            progression(entry, at, outcome.progression, outcome.replacement);
+            out.push_back(std::move(outcome));
+        }
+        return out;
     }
 
     void decompensation(const Json& object, const std::string& where, Intervention& out) {
@@ -190,10 +255,21 @@ public:
         out.spoken_forms = texts(object, keys::SPOKEN_FORMS, where);
         out.given = moment(object, where);
         out.delayed = delayed(object, where);
-        progression(object, where, out);
+        progression(object, where, out.progression, out.replacement);
         decompensation(object, where, out);
         out.controls_bleeding = site_ids(object, where);
         out.wrong = text(object, keys::WRONG, where);
+        out.times = times(object, where);
+        out.min_interval_seconds = seconds(object, keys::MIN_INTERVAL_SECONDS, where).value_or(0.0);
+        out.outcomes = outcomes(object, where);
+        out.drug = drug_name(text(object, keys::DRUG, where).value_or(""));
+        if (auto route = text(object, keys::ROUTE, where)) {
+            if (auto name = route_name(*route)) {
+                out.route = *name;
+            } else {
+                fault(where + ".route", "is not a route the program knows");
+            }
+        }
         return out;
     }
 

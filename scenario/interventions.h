@@ -5,6 +5,7 @@
 
 #include "scenario/value_words.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,8 +30,22 @@ struct DelayedMoment {
     InterventionMoment moment;
 };
 
+enum class ProgressionAction { Keep, Stop, Replace };
+
+// An effect that comes with one giving of a repeatable intervention once its conditions
+// hold, at most once a run.
+struct InterventionOutcome {
+    std::int64_t count = 1;                     // the giving is at least the count-th
+    std::optional<double> first_within_seconds; // the first giving came this soon after Start
+    std::optional<double> first_after_seconds;  // or later than this
+    std::vector<std::string> with;              // ids of interventions given before
+    InterventionMoment moment;
+    ProgressionAction progression = ProgressionAction::Keep;
+    Json replacement;
+};
+
 struct Intervention {
-    enum class ProgressionAction { Keep, Stop, Replace };
+    using ProgressionAction = tarn::ProgressionAction;
     enum class DecompensationAction { Keep, Halt, Restart };
 
     std::string id;
@@ -43,6 +58,13 @@ struct Intervention {
     DecompensationAction decompensation = DecompensationAction::Keep;
     std::vector<Json> controls_bleeding; // bleeding-site ids
     std::optional<std::string> wrong;    // why it is wrong for this patient
+    std::int64_t times = 1;              // how often it acts; 0: without limit
+    double min_interval_seconds = 0.0;   // a giving sooner after the last is not applied
+    std::vector<InterventionOutcome> outcomes;
+    std::string drug;  // the drug's name (drug_name), empty when not set
+    std::string route; // the route's name (route_name), empty when not set
+
+    bool repeatable() const { return times != 1; }
 };
 
 struct InterventionsRead {

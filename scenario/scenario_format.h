@@ -71,12 +71,37 @@ inline constexpr char DELAYED[] = "delayed";
 inline constexpr char AFTER_SECONDS[] = "after_seconds";
 inline constexpr char CONTROLS_BLEEDING[] = "controls_bleeding";
 inline constexpr char WRONG[] = "wrong";
+// Repeatable interventions and what a later giving brings.
+inline constexpr char REPEAT[] = "repeat";
+inline constexpr char MIN_INTERVAL_SECONDS[] = "min_interval_seconds";
+inline constexpr char OUTCOMES[] = "outcomes";
+inline constexpr char COUNT[] = "count";
+inline constexpr char FIRST_WITHIN_SECONDS[] = "first_within_seconds";
+inline constexpr char FIRST_AFTER_SECONDS[] = "first_after_seconds";
+inline constexpr char WITH[] = "with";
+// The drug an intervention gives and its route.
+inline constexpr char DRUG[] = "drug";
+inline constexpr char ROUTE[] = "route";
+// The scenario's own questions.
+inline constexpr char QUESTIONS[] = "questions";
+inline constexpr char PHRASES[] = "phrases";
+inline constexpr char PATTERNS[] = "patterns";
+inline constexpr char ANSWER[] = "answer";
+inline constexpr char SPEAKER[] = "speaker";
+// The stages of the patient's course. `stages` (the top-level list) is also the key of
+// loc_changes' lines; a stage also takes `id`, `answers`, `findings` and `deteriorating`.
+inline constexpr char SPEECH[] = "speech";
+inline constexpr char CUE[] = "cue";
+inline constexpr char STEP[] = "step";
+inline constexpr char INTERVENTION[] = "intervention";
 // The range each vital is kept in.
 inline constexpr char LIMITS[] = "limits";
 // Who the patient is, for the patient's voice.
 inline constexpr char PATIENT[] = "patient";
 inline constexpr char SEX[] = "sex";
 inline constexpr char AGE[] = "age";
+// In the baseline: the numbers behind meter texts.
+inline constexpr char TRUE_VALUE[] = "true_value";
 } // namespace keys
 
 // Values the readers compare with.
@@ -86,6 +111,13 @@ inline constexpr char UNCONTROLLED_SEVERITY[] = "uncontrolled";
 inline constexpr char STOP_PROGRESSION[] = "stop";
 inline constexpr char HALT_DECOMPENSATION[] = "halt";
 inline constexpr char RESTART_DECOMPENSATION[] = "restart";
+// Who answers a scenario's own question.
+inline constexpr char PATIENT_SPEAKER[] = "patient";
+inline constexpr char BYSTANDER_SPEAKER[] = "bystander";
+// A stage's `speech`.
+inline constexpr char SPEECH_NORMAL[] = "normal";
+inline constexpr char SPEECH_WORDS[] = "words";
+inline constexpr char SPEECH_NONE[] = "none";
 
 // A trauma scenario: its `type` is exactly TRAUMA_TYPE. Only a trauma scenario
 // decompensates, and only another one progresses.

@@ -4,6 +4,7 @@
 #include "physiology/vital_math.h"
 #include "scenario/scenario_format.h"
 #include "session/bleeding.h"
+#include "session/stages.h"
 
 namespace tarn {
 
@@ -107,6 +108,7 @@ DecompensationStep decompensation_tick(Session& session, double now) {
     }
     if (uncontrolled && elapsed >= deteriorate && session.loc_stage == "initial") {
         session.loc_stage = "deteriorating";
+        enter_stage_of_deterioration(session);
         step.altered_line = deteriorating_line(session, loc_changes);
     }
     return step;

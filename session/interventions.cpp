@@ -2,7 +2,9 @@
 
 #include "scenario/scenario_format.h"
 #include "session/bleeding.h"
+#include "session/intervention_repeats.h"
 #include "session/operations.h"
+#include "session/stages.h"
 #include "support/ascii_case.h"
 #include "voice/understanding.h"
 #include "voice/word_normaliser.h"
@@ -45,9 +47,11 @@ void override_texts(Json& document, const char* key,
 void moment_effects(Session& session, const InterventionMoment& moment, Effects& effects) {
     for (const auto& [category, answer] : moment.answers) {
         session.answer_overrides[category] = answer;
+        session.stage_answers.erase(category);
     }
     for (const auto& [region, finding] : moment.findings) {
         session.finding_overrides[region] = finding;
+        session.stage_findings.erase(region);
     }
     if (moment.response) {
         effects.push_back(Speak{*moment.response, Voice::Patient});
@@ -58,12 +62,12 @@ void moment_effects(Session& session, const InterventionMoment& moment, Effects&
     }
 }
 
-void progression_effects(Session& session, const Intervention& intervention, double now) {
-    using Action = Intervention::ProgressionAction;
-    if (intervention.progression == Action::Stop) {
+void progression_effects(Session& session, ProgressionAction action, const Json& replacement,
+                         double now) {
+    if (action == ProgressionAction::Stop) {
         session.progression_in_use = Json();
-    } else if (intervention.progression == Action::Replace) {
-        session.progression_in_use = intervention.replacement;
+    } else if (action == ProgressionAction::Replace) {
+        session.progression_in_use = replacement;
         session.progression_origin = now;
         session.last_progression = now;
         session.progression_index = 0;
@@ -117,6 +121,50 @@ void schedule(Session& session, const Intervention& intervention, double now) {
     }
 }
 
+void note_giving(Session& session, const Intervention& intervention, const Giving& giving,
+                 double seconds) {
+    GivenIntervention given;
+    given.id = intervention.id;
+    given.label = intervention.label;
+    given.seconds = seconds;
+    given.repeat = giving.kind == Giving::Kind::Again;
+    given.wrong = intervention.wrong;
+    given.too_soon = giving.kind == Giving::Kind::TooSoon;
+    Json noted{{"event", "intervention"}, {"id", intervention.id}, {"label", intervention.label}};
+    if (given.repeat) {
+        noted["repeat"] = true;
+    }
+    if (given.too_soon) {
+        noted["too_soon"] = true;
+    }
+    if (intervention.repeatable() && giving.kind == Giving::Kind::Acts) {
+        given.count = giving.count;
+        noted["count"] = giving.count;
+        if (intervention.times != 0) {
+            noted["of"] = intervention.times;
+        }
+    }
+    if (intervention.wrong) {
+        noted["wrong"] = *intervention.wrong;
+    }
+    session.given_interventions.push_back(std::move(given));
+    session.note(std::move(noted));
+}
+
+void outcome_effects(Session& session, const Intervention& intervention, const Giving& giving,
+                     double now, Effects& effects) {
+    for (std::size_t i = 0; i < intervention.outcomes.size(); ++i) {
+        const InterventionOutcome& outcome = intervention.outcomes[i];
+        if (session.outcomes_come.contains({intervention.id, i}) ||
+            !outcome_holds(session, outcome, giving)) {
+            continue;
+        }
+        session.outcomes_come.insert({intervention.id, i});
+        moment_effects(session, outcome.moment, effects);
+        progression_effects(session, outcome.progression, outcome.replacement, now);
+    }
+}
+
 } // namespace
 
 const Intervention* spoken_intervention(const Session& session, std::string_view lower_cased_words,
@@ -156,30 +204,20 @@ Effects give(Session& session, const std::string& id, double now) {
         return {ConsoleLine{"No intervention \"" + id + "\" in this scenario"}};
     }
     const Intervention intervention = *found;
-    const bool repeat =
-        std::ranges::any_of(session.given_interventions,
-                            [&](const GivenIntervention& given) { return given.id == id; });
     const double seconds = session.scenario_start_time ? now - *session.scenario_start_time : 0.0;
-    session.given_interventions.push_back(
-        {intervention.id, intervention.label, seconds, repeat, intervention.wrong});
-    Json noted{{"event", "intervention"}, {"id", intervention.id}, {"label", intervention.label}};
-    if (repeat) {
-        noted["repeat"] = true;
+    const Giving giving = judge_giving(session, intervention, seconds);
+    note_giving(session, intervention, giving, seconds);
+    Effects effects{Append{giving_line(intervention, giving)}};
+    if (giving.kind != Giving::Kind::Acts) {
+        return effects;
     }
-    if (intervention.wrong) {
-        noted["wrong"] = *intervention.wrong;
-    }
-    session.note(std::move(noted));
-    if (repeat) {
-        return {Append{"\nINTERVENTION: " + intervention.label +
-                       " (given again - no further effect)\n"}};
-    }
-    Effects effects{Append{"\nINTERVENTION: " + intervention.label + "\n"}};
+    enter_stage_of_intervention(session, intervention.id);
     moment_effects(session, intervention.given, effects);
-    progression_effects(session, intervention, now);
+    progression_effects(session, intervention.progression, intervention.replacement, now);
     bleeding_effects(session, intervention, effects);
     decompensation_effects(session, intervention, effects);
     schedule(session, intervention, now);
+    outcome_effects(session, intervention, giving, now, effects);
     return effects;
 }
 

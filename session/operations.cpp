@@ -7,8 +7,11 @@
 #include "session/bleeding.h"
 #include "session/control_entries.h"
 #include "session/decompensation.h"
+#include "session/intervention_routes.h"
 #include "session/interventions.h"
 #include "session/progression.h"
+#include "session/scenario_questions.h"
+#include "session/stages.h"
 #include "support/ascii_case.h"
 #include "voice/understanding.h"
 
@@ -57,7 +60,7 @@ void note_vitals(Session& session, const VitalState& before, const char* cause) 
 
 Effects apply_changes(Session& session, const Json& changes, const char* cause) {
     const VitalState before = session.state;
-    if (!apply_change_set(session.state, changes, session.limits)) {
+    if (!apply_change_set(session.state, changes, session.limits, &session.true_values)) {
         return {};
     }
     note_vitals(session, before, cause);
@@ -404,8 +407,15 @@ Effects heard(Session& session, const std::string& lower_cased_words, bool mic_m
         return effects;
     }
     try {
-        if (const Intervention* given =
-                spoken_intervention(session, lower_cased_words, understanding)) {
+        const SpokenGiving spoken = spoken_giving(session, lower_cased_words, understanding);
+        if (spoken.not_available) {
+            session.note({{"event", "heard"},
+                          {"text", lower_cased_words},
+                          {"understood", {{"not_available", *spoken.not_available}}}});
+            effects.push_back(Append{"(route not available: " + *spoken.not_available + ")\n"});
+            return effects;
+        }
+        if (const Intervention* given = spoken.intervention) {
             session.note({{"event", "heard"},
                           {"text", lower_cased_words},
                           {"understood", {{"intervention", given->id}}}});
@@ -413,10 +423,19 @@ Effects heard(Session& session, const std::string& lower_cased_words, bool mic_m
             effects.insert(effects.end(), more.begin(), more.end());
             return effects;
         }
+        if (auto asked = own_question(session, lower_cased_words, understanding, result)) {
+            session.note({{"event", "heard"},
+                          {"text", lower_cased_words},
+                          {"understood", {{"question", asked->question->id}}}});
+            auto answer = question_answer(session, *asked->question);
+            effects.insert(effects.end(), answer.begin(), answer.end());
+            return spoken_as_the_stage_allows(session, std::move(effects));
+        }
         session.note({{"event", "heard"},
                       {"text", lower_cased_words},
                       {"understood", understood(result.reaction)}});
         interpret(session, result.reaction, effects);
+        effects = spoken_as_the_stage_allows(session, std::move(effects));
     } catch (const std::exception& e) {
         effects.push_back(ConsoleLine{LISTEN_ERROR_PREFIX + std::string(e.what())});
     }

@@ -1,6 +1,7 @@
 #include "session/progression.h"
 
 #include "scenario/scenario_format.h"
+#include "session/stages.h"
 
 namespace tarn {
 
@@ -26,6 +27,13 @@ double seconds_or(Session& session, const Json& object, const char* key, double 
 Json changes_of(const Json& object) {
     const Json* changes = member(object, keys::CHANGES);
     return changes != nullptr ? *changes : Json::object();
+}
+
+// A step of the scenario's own timeline (not one that replaced it) may enter a stage.
+void step_applied(Session& session, std::int64_t position) {
+    if (!session.progression_in_use) {
+        enter_stage_of_step(session, position + 1);
+    }
 }
 
 void interval_tick(Session& session, const Json& progression, double now, ProgressionDue& due) {
@@ -61,6 +69,7 @@ void timeline_tick(Session& session, const Json& steps, double now, ProgressionD
             session.applied_progression_times.insert(position);
             session.progression_index = position + 1;
             due.timeline_changes.push_back(changes_of(steps[i]));
+            step_applied(session, position);
         }
     }
 }
@@ -134,6 +143,7 @@ ForcedProgression force_progression_step(Session& session) {
         }
         session.applied_progression_times.insert(position);
         session.progression_index = position + 1;
+        step_applied(session, position);
         const Json& step = (*progression)[i];
         return {Kind::ApplyStep, step.is_object() ? changes_of(step) : Json::object()};
     }

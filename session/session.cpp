@@ -8,6 +8,7 @@ namespace tarn {
 
 void Session::start(Json document, std::string name, double now) {
     state = vital_state_from_baseline(document);
+    true_values = true_values_at_start(document, state);
     scenario = std::move(document);
     scenario_name = std::move(name);
     running = true;
@@ -31,9 +32,23 @@ void Session::start(Json document, std::string name, double now) {
     decompensation_forced = false;
     answer_overrides.clear();
     finding_overrides.clear();
+    outcomes_come.clear();
+    stage.reset();
+    stage_answers.clear();
+    stage_findings.clear();
     InterventionsRead read = read_interventions(scenario);
     interventions = std::move(read.interventions);
     for (const std::string& fault : read.faults) {
+        report_fault_once(*this, fault);
+    }
+    QuestionsRead asked = read_questions(scenario);
+    questions = std::move(asked.questions);
+    for (const std::string& fault : asked.faults) {
+        report_fault_once(*this, fault);
+    }
+    StagesRead staged = read_stages(scenario);
+    stages = std::move(staged.stages);
+    for (const std::string& fault : staged.faults) {
         report_fault_once(*this, fault);
     }
     auto report = [this](const std::string& fault) { report_fault_once(*this, fault); };

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "physiology/meter_texts.h"
 #include "physiology/vital_limits.h"
 #include "physiology/vital_state.h"
 #include "scenario/interventions.h"
+#include "scenario/questions.h"
+#include "scenario/stages.h"
 #include "voice/patient_voice.h"
 
 #include <cstdint>
@@ -21,6 +24,8 @@ struct GivenIntervention {
     double seconds = 0.0; // after Start
     bool repeat = false;  // given before: changed nothing
     std::optional<std::string> wrong;
+    std::int64_t count = 0; // of a repeatable one: which giving this was (0: none that acted)
+    bool too_soon = false;  // within its minimum interval: not applied
 };
 
 // A delayed effect of an intervention given, due at a time on the monotonic clock.
@@ -57,6 +62,8 @@ struct Session {
     std::vector<Json> record_events;
     // The scenario's `limits`, read at Start: every change of a vital stays within them.
     VitalLimits limits;
+    // The numbers behind the meter texts the vitals show ("HI" on the glucometer).
+    TrueValues true_values;
     // The patient's voice, from the scenario's `patient`, read at Start.
     PatientVoice patient_voice = PatientVoice::Man;
 
@@ -72,6 +79,16 @@ struct Session {
     bool decompensation_forced = false; // restarted: drifts whether or not bleeding is controlled
     std::map<std::string, std::string> answer_overrides;  // category -> answer
     std::map<std::string, std::string> finding_overrides; // body region -> finding
+    // Outcomes of repeatable interventions that have come: (intervention id, index).
+    std::set<std::pair<std::string, std::size_t>> outcomes_come;
+    // The scenario's own questions, read at Start.
+    std::vector<ScenarioQuestion> questions;
+    // The scenario's stages, read at Start; the one in force, and the answer categories and
+    // body regions whose overrides it set (an intervention's later ones are its own).
+    std::vector<Stage> stages;
+    std::optional<std::size_t> stage;
+    std::set<std::string> stage_answers;
+    std::set<std::string> stage_findings;
 
     bool has_scenario() const { return scenario.is_object() && !scenario.empty(); }
 

@@ -157,6 +157,38 @@ TEST(CriticalActions, BleedingTreatmentDoneByThePanelButtons) {
     EXPECT_EQ(results[2].outcome, Outcome::Missed);
 }
 
+// A critical action that lists several interventions is met by the first of them given.
+TEST(CriticalActions, AnyOfSeveralInterventions) {
+    const Json list = Json::parse(R"([
+        {"label": "Naloxone", "intervention": ["naloxone_iv", "ntg"], "within_seconds": 60},
+        {"intervention": ["aspirin", "heparin"]}, {"intervention": [7, ""]}
+    ])");
+    SessionRecord record = short_session();
+    record.events.push_back(Json::parse(
+        R"({"t":90,"event":"intervention","id":"naloxone_iv","label":"Naloxone 0.4 mg IV"})"));
+    const auto actions = read_critical_actions(list);
+    ASSERT_EQ(actions.size(), 2U);
+    EXPECT_EQ(actions[1].label, "aspirin or heparin");
+    const auto results = judge_critical_actions(actions, summarise_session(record));
+    EXPECT_EQ(results[0].done_at, 75);
+    EXPECT_EQ(results[0].outcome, CriticalActionResult::Outcome::Late);
+    EXPECT_EQ(results[1].outcome, CriticalActionResult::Outcome::Missed);
+}
+
+TEST(DebriefHtml, RepeatedGivingsShowTheirCountAndOneTooSoon) {
+    SessionRecord record = short_session();
+    for (const char* line :
+         {R"({"t":100,"event":"intervention","id":"shock","label":"Shock","count":1,"of":3})",
+          R"({"t":130,"event":"intervention","id":"shock","label":"Shock","too_soon":true})",
+          R"({"t":220,"event":"intervention","id":"epi","label":"Epi","count":2})"}) {
+        record.events.push_back(Json::parse(line));
+    }
+    const std::string page = debrief_html(summarise_session(record), "");
+    EXPECT_NE(page.find("<td>Shock (1 of 3)</td><td></td>"), std::string::npos);
+    EXPECT_NE(page.find("<td>Shock</td><td>Given too soon: not applied</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td>Epi (2)</td>"), std::string::npos);
+}
+
 TEST(DebriefHtml, CriticalActionsFromTheRecordedStart) {
     SessionRecord record = short_session();
     record.events[0]["critical_actions"] = Json::parse(

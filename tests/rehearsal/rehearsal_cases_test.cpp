@@ -58,8 +58,11 @@ std::vector<std::vector<std::string>> run_case(const Case& c, const fs::path& ap
     fs::remove_all(app_dir);
     fs::create_directories(app_dir);
     RehearsalOptions options;
-    options.resources =
-        c.resources == "shipped" ? fs::path(TARNSIM_RESOURCE_DIR) : fs::path(TARNSIM_FIXTURES_DIR);
+    // "shipped", the fixtures, or a folder of its own beside them.
+    options.resources = c.resources == "shipped" ? fs::path(TARNSIM_RESOURCE_DIR)
+                        : c.resources == "fixtures"
+                            ? fs::path(TARNSIM_FIXTURES_DIR)
+                            : fs::path(TARNSIM_FIXTURES_DIR).parent_path() / c.resources;
     options.app_dir = app_dir;
     // No recogniser, so that `listen` prints the same lines on every machine.
     options.listen_seams = [](AudioQueue& queue) {

@@ -187,7 +187,9 @@ public:
     FormatChecker(std::string file, const Json& document) : file_(std::move(file)) {
         vitals_.insert(MONITOR_VITALS.begin(), MONITOR_VITALS.end());
         for (const auto& item : chosen_baseline(document).items()) {
-            vitals_.insert(item.key());
+            if (item.key() != "true_value") {
+                vitals_.insert(item.key());
+            }
         }
         fields(document, "", top_level_rules(), IGNORED_TOP_LEVEL);
     }
@@ -296,10 +298,13 @@ private:
         static const Rules rules = [] {
             Rules r = same_rule(MONITOR_VITALS, &FormatChecker::vital);
             r.merge(same_rule({EXTRA_VITALS.begin(), EXTRA_VITALS.end()}, &FormatChecker::vital));
+            r["true_value"] = &FormatChecker::true_values;
             return r;
         }();
         fields(value, path, rules);
     }
+
+    void true_values(const Json& value, const std::string& path) { vital_map(value, path, NUMBER); }
 
     void assessment(const Json& value, const std::string& path) {
         static const Rules rules = [] {
@@ -416,6 +421,14 @@ private:
         }
     }
 
+    // One id, or a list of ids any of which meets the action.
+    void ids(const Json& value, const std::string& path) {
+        if (value.is_string()) {
+            return;
+        }
+        text_list(value, path);
+    }
+
     void site_ids(const Json& value, const std::string& path) {
         if (expect(value, LIST, path)) {
             for (size_t i = 0; i < value.size(); ++i) {
@@ -489,7 +502,7 @@ private:
     // Each action names exactly one thing to do, by a name the program records.
     void critical_actions(const Json& value, const std::string& path) {
         static const Rules rules = {
-            {"label", &FormatChecker::text},          {"intervention", &FormatChecker::text},
+            {"label", &FormatChecker::text},          {"intervention", &FormatChecker::ids},
             {"assessment", &FormatChecker::category}, {"exam", &FormatChecker::region},
             {"vital", &FormatChecker::reading},       {"within_seconds", &FormatChecker::number},
         };
@@ -502,7 +515,8 @@ private:
             const int named = static_cast<int>(value[i].contains("intervention")) +
                               static_cast<int>(value[i].contains("assessment")) +
                               static_cast<int>(value[i].contains("exam")) +
-                              static_cast<int>(value[i].contains("vital"));
+                              static_cast<int>(value[i].contains("vital")) +
+                              static_cast<int>(value[i].contains("question"));
             if (value[i].is_object() && named != 1) {
                 fail(at, "names " + std::to_string(named) + " actions, expected one");
             }

@@ -4,6 +4,7 @@
 #include "physiology/vital_state.h"
 #include "scenario/scenario_reader.h"
 #include "tools/check/answer_checks.h"
+#include "tools/check/course_checks.h"
 #include "tools/check/intervention_checks.h"
 #include "tools/check/key_checks.h"
 #include "tools/check/treatments.h"
@@ -94,6 +95,7 @@ FileCheck check_document(const Json& document, int minutes, const TreatmentPlan&
     append(check_keys(document));
     append(check_answers(document));
     append(check_interventions(document, minutes));
+    append(check_course_keys(document));
     check.course = run_course(document, minutes * 60);
     append(check_course(*check.course));
     add_console_lines(*check.course, check.findings);

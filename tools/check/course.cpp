@@ -134,9 +134,13 @@ public:
     Course run(int seconds) {
         for (int second = 1; second <= seconds; ++second) {
             clock_.advance(1.0);
+            const std::optional<std::size_t> stage = session_.stage;
             progression_second(second);
             decompensation_second(second);
             give_due(second);
+            if (session_.stage != stage) {
+                course_.marks.push_back({second, "stage " + session_.stages[*session_.stage].id});
+            }
             course_.states.push_back(session_.state);
         }
         return std::move(course_);
@@ -186,7 +190,8 @@ private:
                 apply(second, *changes, entry + "." + keys::CHANGES);
             }
         }
-        if (session_.given_interventions.empty() || session_.given_interventions.back().repeat) {
+        if (session_.given_interventions.empty() || session_.given_interventions.back().repeat ||
+            session_.given_interventions.back().too_soon) {
             return;
         }
         if (intervention.progression == Intervention::ProgressionAction::Replace) {

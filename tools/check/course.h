@@ -9,8 +9,8 @@
 namespace tarn::check {
 
 // A moment of the course worth marking on a plot: a timeline step, an interval's
-// application, the first drift, the change of consciousness, or a treatment given (its
-// label; wrong when the scenario marks it wrong for this patient).
+// application, the first drift, the change of consciousness, a stage entered, or a
+// treatment given (its label; wrong when the scenario marks it wrong for this patient).
 enum class MarkKind { Course, Intervention, WrongIntervention };
 struct CourseMark {
     int second;

@@ -270,6 +270,7 @@ void Rehearsal::add_session_commands() {
     commands_["wait"] = [this](const std::string& seconds) { wait(seconds); };
     commands_["close"] = [this](const std::string&) { close(); };
     commands_["give"] = [this](const std::string& id) { give(id); };
+    commands_["stage"] = [this](const std::string& id) { app().choose_stage(id); };
 }
 
 // By id, as the panel's button for it would; an id the running scenario lacks is an error.
@@ -391,6 +392,9 @@ void Rehearsal::show_state() {
         first = false;
     }
     out_.line("STATE", out + "}");
+    if (!session.stages.empty()) {
+        out_.line("STAGE", json_text(session.stage ? session.stages[*session.stage].id : ""));
+    }
 }
 
 void Rehearsal::snapshot(const std::string& argument) {

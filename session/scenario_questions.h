@@ -1,0 +1,42 @@
+#pragma once
+
+#include "session/effects.h"
+#include "session/session.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarn {
+
+struct Understanding;
+struct Understood;
+
+// A question of the scenario's own that the words ask, and the phrase or pattern that
+// matched.
+struct AskedQuestion {
+    const ScenarioQuestion* question = nullptr;
+    std::string matched;
+};
+
+// The first of the scenario's questions, in file order, with a phrase that the words hold
+// (as normalised words side by side) or a pattern that matches them.
+std::optional<AskedQuestion> asked_question(const Session& session,
+                                            std::string_view lower_cased_words,
+                                            const Understanding* understanding);
+
+// The scenario's question the words ask when neither the understanding's precedence rules
+// nor the trigger table took them: its questions come before the understanding's other
+// rules.
+std::optional<AskedQuestion> own_question(const Session& session, std::string_view words,
+                                          const Understanding* understanding,
+                                          const Understood& understood);
+
+// The answer: in the patient's voice as a PATIENT line, or the bystander's as a BYSTANDER
+// line.
+Effects question_answer(const Session& session, const ScenarioQuestion& question);
+
+// "scenario question: \"id\", phrase \"...\"", for explain.
+std::string explain_question(const AskedQuestion& asked);
+
+} // namespace tarn
