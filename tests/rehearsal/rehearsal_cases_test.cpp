@@ -262,16 +262,24 @@ std::vector<std::string> shipped_scenario_names() {
     return names;
 }
 
+// The console on the shipped scenarios, with a data folder of its own.
+struct ShippedConsole {
+    test::TempFolder app_dir;
+    RehearsalOptions options;
+
+    ShippedConsole() {
+        test::make_qt_app();
+        options.resources = fs::path(TARNSIM_RESOURCE_DIR);
+        options.app_dir = app_dir.path();
+    }
+};
+
 // The console offers exactly the shipped files, so the course test below covers each of them.
 TEST(ShippedScenarioRehearsalTest, TheCatalogueListsEveryShippedFile) {
-    test::make_qt_app();
-    RehearsalOptions options;
-    options.resources = fs::path(TARNSIM_RESOURCE_DIR);
-    const test::TempFolder app_dir;
-    options.app_dir = app_dir.path();
+    const ShippedConsole console;
     std::ostringstream probe;
     {
-        Rehearsal rehearsal(options, probe);
+        Rehearsal rehearsal(console.options, probe);
         rehearsal.run_line("catalogue");
     }
     std::string catalogue = probe.str();
@@ -293,18 +301,14 @@ TEST(ShippedScenarioRehearsalTest, TheCatalogueListsEveryShippedFile) {
 class ShippedScenarioCourseTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ShippedScenarioCourseTest, RunsTwentyMinutesWithoutAnError) {
-    test::make_qt_app();
-    RehearsalOptions options;
-    options.resources = fs::path(TARNSIM_RESOURCE_DIR);
-    const test::TempFolder app_dir;
-    options.app_dir = app_dir.path();
+    const ShippedConsole console;
     const std::string& scenario = GetParam();
     std::ostringstream out;
     std::istringstream in("select " + scenario +
                           "\nstart\ntoggle-vitals\nwait 1200\nshow\nclose\n");
     int status = 0;
     {
-        Rehearsal rehearsal(options, out);
+        Rehearsal rehearsal(console.options, out);
         status = rehearsal.run(in);
     }
     std::string text = out.str();
