@@ -15,6 +15,18 @@ QString cue_text(const Stage& stage) {
     return QString::fromStdString(stage.cue.empty() ? stage.id : stage.id + ": " + stage.cue);
 }
 
+// The cue label sits beside the drop-down in its holder.
+void show_stage(QComboBox* chooser, std::optional<std::size_t> stage) {
+    const int index = stage ? static_cast<int>(*stage) + 1 : 0;
+    if (index >= chooser->count()) {
+        return;
+    }
+    chooser->setCurrentIndex(index);
+    if (auto* cue = chooser->parentWidget()->findChild<QLabel*>("stageCue")) {
+        cue->setText(index > 0 ? chooser->itemData(index, Qt::ToolTipRole).toString() : QString());
+    }
+}
+
 } // namespace
 
 void add_stage_chooser(TarnwickSimApp& app, QWidget* holder, QVBoxLayout* layout) {
@@ -33,21 +45,23 @@ void add_stage_chooser(TarnwickSimApp& app, QWidget* holder, QVBoxLayout* layout
         chooser->addItem(QString::fromStdString(stage.id));
         chooser->setItemData(chooser->count() - 1, cue_text(stage), Qt::ToolTipRole);
     }
-    if (session.stage) {
-        chooser->setCurrentIndex(static_cast<int>(*session.stage) + 1);
-    }
     auto* cue = new QLabel(holder);
     cue->setObjectName("stageCue");
     cue->setWordWrap(true);
-    QObject::connect(chooser, &QComboBox::activated, chooser, [&app, chooser, cue](int index) {
-        if (index <= 0) {
-            return;
+    show_stage(chooser, session.stage);
+    QObject::connect(chooser, &QComboBox::activated, chooser, [&app, chooser](int index) {
+        if (index > 0) {
+            app.choose_stage(chooser->itemText(index).toStdString());
         }
-        app.choose_stage(chooser->itemText(index).toStdString());
-        cue->setText(chooser->itemData(index, Qt::ToolTipRole).toString());
     });
     layout->addWidget(chooser);
     layout->addWidget(cue);
+}
+
+void follow_stage(const TarnwickSimApp& app, std::optional<std::size_t> stage) {
+    for (auto* chooser : app.root()->findChildren<QComboBox*>("stageChooser")) {
+        show_stage(chooser, stage);
+    }
 }
 
 } // namespace tarn

@@ -10,6 +10,7 @@
 #include "app/qt_desktop.h"
 #include "app/question_field.h"
 #include "app/scenario_chooser.h"
+#include "app/stage_chooser.h"
 #include "app/voice_status.h"
 #include "app/wheel_scroll.h"
 #include "app/widget_style.h"
@@ -42,6 +43,7 @@
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTimer>
+#include <algorithm>
 #include <ctime>
 
 namespace tarn {
@@ -284,7 +286,7 @@ template <typename Operation> Effects TarnwickSimApp::locked(Operation&& operati
                                     std::move(session_.record_events)});
         session_.record_events.clear();
     }
-    give_patient_voice(effects, session_.patient_voice);
+    give_voices(effects, session_.patient_voice, session_.bystander_voice);
     return effects;
 }
 
@@ -546,6 +548,11 @@ void TarnwickSimApp::carry_out(const Effects& effects) {
                 locked([due](Session& session) { return op::apply_due_changes(session, *due); }));
         } else if (const auto* facts = std::get_if<RecordEvents>(&effect)) {
             keep_record(*facts);
+            if (std::ranges::any_of(facts->events, [](const Json& event) {
+                    return event.value("event", "") == "stage";
+                })) {
+                follow_stage(*this, stage_in_force());
+            }
         }
     }
     flush_appends();
@@ -661,13 +668,18 @@ std::string TarnwickSimApp::scenario_var() const {
     return ui_.scenario_combo->currentText().toStdString();
 }
 
+std::optional<std::size_t> TarnwickSimApp::stage_in_force() const {
+    std::lock_guard lock(session_lock_);
+    return session_.stage;
+}
+
 Session TarnwickSimApp::session_snapshot() const {
     std::lock_guard lock(session_lock_);
     return session_;
 }
 
 void TarnwickSimApp::say(const Speak& speech) const {
-    std::string role(speech.voice == Voice::Monitor ? MONITOR_ROLE : patient_role(speech.patient));
+    std::string role(speech_role(speech));
     // Half duplex: a text with something to say holds the capture until it has been said.
     SpeechEnded ended;
     if (spoken_seconds_estimate(speech.text) > 0) {

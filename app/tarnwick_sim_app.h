@@ -180,6 +180,8 @@ public:
 
     // A copy of the session, taken under the session lock.
     Session session_snapshot() const;
+    // The index of the stage in force among the scenario's stages, if one was entered.
+    std::optional<std::size_t> stage_in_force() const;
 
     // The session record being written, or else the last one finished.
     std::optional<std::filesystem::path> session_record_file() const;

@@ -270,6 +270,9 @@ public:
                 fault(where + ".route", "is not a route the program knows");
             }
         }
+        if (const Json* heard = member(object, keys::HEARD_IN_STAGES); heard && !heard->is_null()) {
+            out.heard_in_stages = texts(object, keys::HEARD_IN_STAGES, where);
+        }
         return out;
     }
 

@@ -63,6 +63,8 @@ struct Intervention {
     std::vector<InterventionOutcome> outcomes;
     std::string drug;  // the drug's name (drug_name), empty when not set
     std::string route; // the route's name (route_name), empty when not set
+    // The stages whose words it hears ("" before any stage); every stage when not set.
+    std::optional<std::vector<std::string>> heard_in_stages;
 
     bool repeatable() const { return times != 1; }
 };

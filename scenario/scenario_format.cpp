@@ -260,6 +260,12 @@ const FormatKey FORMAT[] = {
      "shown in its JSON form (null as the empty text)"},
     {"bystander.info", K::Text, "what the bystander reports; Replay Bystander needs it set",
      "a set value of another kind is said in its JSON form"},
+    {"bystander.sex", K::Text,
+     "\"male\" speaks in a man's voice of its own, never the patient's; \"female\", or none, in "
+     "the monitor's voice",
+     "reported once on the console at Start, as is any other text; the monitor's voice"},
+    {"bystander.age", K::Number, "age in years: under 13 the bystander speaks in the child's voice",
+     "reported once on the console at Start, as is a negative age; the age is passed over"},
     {"bleeding_sites", K::List, "the places where the patient bleeds; empty list when missing",
      "no bleeding sites"},
     {"bleeding_sites[]", K::Object, "one bleeding site",
@@ -635,6 +641,12 @@ const FormatKey FORMAT[] = {
      "that hold its spoken form but name another route give the drug's intervention on that route, "
      "or none with \"(route not available: ...)\"",
      "reported once on the console at Start, as is a route the program does not know; no route"},
+    {"interventions[].heard_in_stages", K::Text | K::List,
+     "the stages in which its spoken forms are heard (\"\" names the course before any stage); "
+     "the panel's button and the console's give act in every stage; heard in every stage when "
+     "missing",
+     "reported once on the console at Start; heard in every stage. Entries that are not texts are "
+     "passed over"},
     {"questions", K::List,
      "questions of this scenario's own beyond the assessment categories, each with its answer; "
      "asked after the trigger table finds nothing, before the understanding file's rules; none "

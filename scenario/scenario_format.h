@@ -82,6 +82,7 @@ inline constexpr char WITH[] = "with";
 // The drug an intervention gives and its route.
 inline constexpr char DRUG[] = "drug";
 inline constexpr char ROUTE[] = "route";
+inline constexpr char HEARD_IN_STAGES[] = "heard_in_stages";
 // The scenario's own questions.
 inline constexpr char QUESTIONS[] = "questions";
 inline constexpr char PHRASES[] = "phrases";

@@ -4,10 +4,12 @@
 
 namespace tarn {
 
-void give_patient_voice(Effects& effects, PatientVoice voice) {
+void give_voices(Effects& effects, PatientVoice patient, PatientVoice bystander) {
     for (Effect& effect : effects) {
         if (auto* said = std::get_if<Speak>(&effect); said && said->voice == Voice::Patient) {
-            said->patient = voice;
+            said->patient = patient;
+        } else if (said && said->voice == Voice::Bystander) {
+            said->bystander = bystander;
         }
     }
 }

@@ -54,10 +54,10 @@ using Effect = std::variant<Append, Speak, ShowBox, RefreshMonitor, UsageRecord,
                             ApplyDueChanges, RecordEvents>;
 using Effects = std::vector<Effect>;
 
-// Gives every patient's line among the effects the session's patient voice. The shell
-// calls it on the effects of every operation, under the session lock, so that each kind
-// of patient's line, now and later, speaks in the scenario's voice.
-void give_patient_voice(Effects& effects, PatientVoice voice);
+// Gives every patient's and bystander's line among the effects the session's voices. The
+// shell calls it on the effects of every operation, under the session lock, so that each
+// kind of line, now and later, speaks in the scenario's voice.
+void give_voices(Effects& effects, PatientVoice patient, PatientVoice bystander);
 
 // Adds a dialogue plan's steps; a failed plan adds its error as a console line, behind
 // `error_prefix`. Returns whether the plan succeeded.

@@ -47,7 +47,7 @@ const Intervention* with_drug_and_route(const Session& session, const std::strin
                                         const std::string& route) {
     const Intervention* any_route = nullptr;
     for (const Intervention& intervention : session.interventions) {
-        if (intervention.drug != drug) {
+        if (intervention.drug != drug || !heard_in_current_stage(session, intervention)) {
             continue;
         }
         if (intervention.route == route) {

@@ -174,6 +174,9 @@ const Intervention* spoken_intervention(const Session& session, std::string_view
     }
     const std::vector<std::string> words = words_of(lower_cased_words, understanding);
     for (const Intervention& intervention : session.interventions) {
+        if (!heard_in_current_stage(session, intervention)) {
+            continue;
+        }
         for (const std::string& form : intervention.spoken_forms) {
             if (holds_run(words, words_of(form, understanding))) {
                 return &intervention;
@@ -181,6 +184,16 @@ const Intervention* spoken_intervention(const Session& session, std::string_view
         }
     }
     return nullptr;
+}
+
+bool heard_in_current_stage(const Session& session, const Intervention& intervention) {
+    if (!intervention.heard_in_stages) {
+        return true;
+    }
+    const Stage* stage = current_stage(session);
+    const std::string in_force = stage != nullptr ? stage->id : std::string();
+    return std::ranges::find(*intervention.heard_in_stages, in_force) !=
+           intervention.heard_in_stages->end();
 }
 
 const Json& answering_document(const Session& session, Json& scratch) {

@@ -108,7 +108,7 @@ Effects question_answer(const Session& session, const ScenarioQuestion& question
         }
     }
     return {Append{"\nBYSTANDER (" + name + "): " + question.answer + "\n"},
-            Speak{question.answer, Voice::Monitor}};
+            Speak{question.answer, Voice::Bystander}};
 }
 
 std::string explain_question(const AskedQuestion& asked) {

@@ -54,6 +54,7 @@ void Session::start(Json document, std::string name, double now) {
     auto report = [this](const std::string& fault) { report_fault_once(*this, fault); };
     limits = read_vital_limits(scenario, report);
     patient_voice = tarn::patient_voice(scenario, report);
+    bystander_voice = tarn::bystander_voice(scenario, report);
 }
 
 std::optional<std::int64_t> Session::end(double now) {

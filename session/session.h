@@ -64,8 +64,9 @@ struct Session {
     VitalLimits limits;
     // The numbers behind the meter texts the vitals show ("HI" on the glucometer).
     TrueValues true_values;
-    // The patient's voice, from the scenario's `patient`, read at Start.
+    // The patient's and the bystander's voices, from `patient` and `bystander`, read at Start.
     PatientVoice patient_voice = PatientVoice::Man;
+    PatientVoice bystander_voice = PatientVoice::Woman;
 
     // Interventions: the scenario's list, read at Start, and what giving them changed.
     std::vector<Intervention> interventions;

@@ -6,49 +6,64 @@ namespace tarn {
 
 namespace {
 
-bool is_child(const Json& patient, const std::function<void(const std::string&)>& fault) {
-    const Json* age = member(patient, keys::AGE);
+using Fault = std::function<void(const std::string&)>;
+
+bool is_child(const Json& person, const std::string& key, const Fault& fault) {
+    const Json* age = member(person, keys::AGE);
     if (age == nullptr || age->is_null()) {
         return false;
     }
     if (!age->is_number() || age->get<double>() < 0) {
-        fault("patient.age is not a number of years");
+        fault(key + ".age is not a number of years");
         return false;
     }
     return age->get<double>() < CHILD_AGE_BELOW;
 }
 
-bool is_female(const Json& patient, const std::function<void(const std::string&)>& fault) {
-    const Json* sex = member(patient, keys::SEX);
+// The voice `sex` names; `unnamed` when it names none.
+PatientVoice adult_voice(const Json& person, const std::string& key, PatientVoice unnamed,
+                         const Fault& fault) {
+    const Json* sex = member(person, keys::SEX);
     if (sex == nullptr || sex->is_null()) {
-        return false;
+        return unnamed;
     }
     if (*sex == "female") {
-        return true;
+        return PatientVoice::Woman;
     }
-    if (*sex != "male") {
-        fault("patient.sex is neither \"female\" nor \"male\"");
+    if (*sex == "male") {
+        return PatientVoice::Man;
     }
-    return false;
+    fault(key + ".sex is neither \"female\" nor \"male\"");
+    return unnamed;
+}
+
+PatientVoice person_voice(const Json& document, const std::string& key, PatientVoice unnamed,
+                          const Fault& fault) {
+    const Json* person = member(document, key);
+    if (person == nullptr || person->is_null()) {
+        return unnamed;
+    }
+    if (!person->is_object()) {
+        fault(key + " is not an object");
+        return unnamed;
+    }
+    const PatientVoice adult = adult_voice(*person, key, unnamed, fault);
+    return is_child(*person, key, fault) ? PatientVoice::Child : adult;
 }
 
 } // namespace
 
-PatientVoice patient_voice(const Json& document,
-                           const std::function<void(const std::string&)>& fault) {
-    const Json* patient = member(document, keys::PATIENT);
-    if (patient == nullptr || patient->is_null()) {
-        return PatientVoice::Man;
+PatientVoice patient_voice(const Json& document, const Fault& fault) {
+    return person_voice(document, keys::PATIENT, PatientVoice::Man, fault);
+}
+
+PatientVoice bystander_voice(const Json& document, const Fault& fault) {
+    // A bystander of another kind is named when the instructor asks for him.
+    const Json* bystander = member(document, keys::BYSTANDER);
+    if (bystander == nullptr || !bystander->is_object()) {
+        return PatientVoice::Woman;
     }
-    if (!patient->is_object()) {
-        fault("patient is not an object");
-        return PatientVoice::Man;
-    }
-    const bool female = is_female(*patient, fault);
-    if (is_child(*patient, fault)) {
-        return PatientVoice::Child;
-    }
-    return female ? PatientVoice::Woman : PatientVoice::Man;
+    return person_voice(document, keys::BYSTANDER, PatientVoice::Woman, fault);
 }
 
 std::string_view patient_role(PatientVoice voice) {
@@ -61,6 +76,18 @@ std::string_view patient_role(PatientVoice voice) {
         break;
     }
     return PATIENT_ROLE;
+}
+
+std::string_view bystander_role(PatientVoice voice) {
+    switch (voice) {
+    case PatientVoice::Man:
+        return BYSTANDER_MALE_ROLE;
+    case PatientVoice::Child:
+        return PATIENT_CHILD_ROLE;
+    case PatientVoice::Woman:
+        break;
+    }
+    return MONITOR_ROLE;
 }
 
 } // namespace tarn

@@ -170,13 +170,23 @@ ResponsePlan speak_bystander(const Json& scenario) {
     const Json* name = member(*bystander, keys::NAME);
     std::string name_text = name != nullptr ? as_text(*name) : "Bystander";
     std::string line = "\nBYSTANDER (" + name_text + "): " + *info + "\n";
-    return {{Append{std::move(line)}, Speak{std::move(*info), Voice::Monitor}}, {}};
+    return {{Append{std::move(line)}, Speak{std::move(*info), Voice::Bystander}}, {}};
+}
+
+std::string_view speech_role(const Speak& step) {
+    switch (step.voice) {
+    case Voice::Patient:
+        return patient_role(step.patient);
+    case Voice::Bystander:
+        return bystander_role(step.bystander);
+    case Voice::Monitor:
+        break;
+    }
+    return MONITOR_ROLE;
 }
 
 std::ostream& operator<<(std::ostream& out, const Speak& step) {
-    return out << "speak "
-               << (step.voice == Voice::Patient ? patient_role(step.patient) : MONITOR_ROLE) << " "
-               << quoted(step.text);
+    return out << "speak " << speech_role(step) << " " << quoted(step.text);
 }
 
 std::ostream& operator<<(std::ostream& out, const Append& step) {

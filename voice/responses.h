@@ -22,16 +22,21 @@ namespace tarn {
 // that null gives the empty text; this only matters for the dispatch text and the
 // bystander's name, which are used whether set or not.
 
-enum class Voice { Patient, Monitor };
+enum class Voice { Patient, Monitor, Bystander };
 enum class BoxKind { Warning, Error, Info };
 
 struct Speak {
     std::string text;
     Voice voice;
-    // Whose voice a patient's line is said in: the session sets it from the scenario.
+    // Whose voice a patient's or a bystander's line is said in: the session sets them from
+    // the scenario.
     PatientVoice patient = PatientVoice::Man;
+    PatientVoice bystander = PatientVoice::Woman;
     bool operator==(const Speak&) const = default;
 };
+
+// The speech role the line is said in.
+std::string_view speech_role(const Speak& step);
 
 // Inserted at the very end of the transcript, which is then scrolled to the end.
 struct Append {

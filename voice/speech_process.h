@@ -24,6 +24,8 @@ struct SynthesizerCommand {
     // The patient as a woman, distinct from the monitor, and as a child.
     SynthesizerVoice patient_female = {};
     SynthesizerVoice patient_child = {};
+    // A man at the scene, distinct from the patient.
+    SynthesizerVoice bystander_male = {};
 };
 
 // The installed synthesizer of this platform, with its male and female voice.
@@ -58,6 +60,9 @@ inline const SynthesizerVoice& voice_for_role(const SynthesizerCommand& command,
     }
     if (role == PATIENT_FEMALE_ROLE) {
         return command.patient_female;
+    }
+    if (role == BYSTANDER_MALE_ROLE) {
+        return command.bystander_male;
     }
     return role == PATIENT_CHILD_ROLE ? command.patient_child : command.male;
 }

@@ -236,16 +236,19 @@ SynthesizerCommand default_synthesizer_command() {
     // within about 70 ms. Without a file argument flite reads its text from standard input
     // and plays it on the default audio output. flite has one female voice, so the patient
     // as a woman is slt raised from about 167 Hz to about 211 Hz and spoken 15 % slower,
-    // and a child slt raised to about 286 Hz.
-    return {.male = {.program = "flite", .arguments = {"-voice", "rms"}, .input_prefix = {}},
-            .female = {.program = "flite", .arguments = {"-voice", "slt"}, .input_prefix = {}},
-            .patient_female = {.program = "flite",
-                               .arguments = {"-voice", "slt", "--setf", "int_f0_target_mean=215",
-                                             "--setf", "duration_stretch=1.15"},
-                               .input_prefix = {}},
-            .patient_child = {.program = "flite",
-                              .arguments = {"-voice", "slt", "--setf", "int_f0_target_mean=295"},
-                              .input_prefix = {}}};
+    // and a child slt raised to about 286 Hz. A man at the scene is awb, so that he never
+    // sounds like the patient.
+    return {
+        .male = {.program = "flite", .arguments = {"-voice", "rms"}, .input_prefix = {}},
+        .female = {.program = "flite", .arguments = {"-voice", "slt"}, .input_prefix = {}},
+        .patient_female = {.program = "flite",
+                           .arguments = {"-voice", "slt", "--setf", "int_f0_target_mean=215",
+                                         "--setf", "duration_stretch=1.15"},
+                           .input_prefix = {}},
+        .patient_child = {.program = "flite",
+                          .arguments = {"-voice", "slt", "--setf", "int_f0_target_mean=295"},
+                          .input_prefix = {}},
+        .bystander_male = {.program = "flite", .arguments = {"-voice", "awb"}, .input_prefix = {}}};
 }
 
 void ProcessSpeechBackend::say_until_ended(const std::string& text, const std::string& role,

@@ -332,7 +332,12 @@ SynthesizerCommand default_synthesizer_command() {
                                .input_prefix = "Microsoft Zira Desktop\thigh\tslow\n"},
             .patient_child = {.program = "powershell.exe",
                               .arguments = arguments,
-                              .input_prefix = "Microsoft Zira Desktop\tx-high\tmedium\n"}};
+                              .input_prefix = "Microsoft Zira Desktop\tx-high\tmedium\n"},
+            // David is the only male voice installed everywhere: a man at the scene speaks
+            // lower and faster than the patient.
+            .bystander_male = {.program = "powershell.exe",
+                               .arguments = arguments,
+                               .input_prefix = "Microsoft David Desktop\tlow\tfast\n"}};
 }
 
 void ProcessSpeechBackend::say_until_ended(const std::string& text, const std::string& role,

@@ -303,7 +303,7 @@ TEST_F(OperationsTest, PanelAnnouncementsAndExaminations) {
                             Speak{"Fall from a ladder", Voice::Monitor}));
     EXPECT_THAT(op::announce_bystander(session),
                 ElementsAre(Append{"\nBYSTANDER (Sam): He fell about ten feet\n"},
-                            Speak{"He fell about ten feet", Voice::Monitor}));
+                            Speak{"He fell about ten feet", Voice::Bystander}));
     EXPECT_THAT(op::examine(session, "left_leg"),
                 ElementsAre(Speak{"Ow, that's my leg!", Voice::Patient},
                             Append{"PATIENT: Ow, that's my leg!\n"},

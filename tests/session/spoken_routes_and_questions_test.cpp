@@ -1,4 +1,5 @@
 #include "scenario/routes_and_drugs.h"
+#include "session/stages.h"
 #include "session_driver.h"
 
 #include <gmock/gmock.h>
@@ -73,6 +74,42 @@ INSTANTIATE_TEST_SUITE_P(
         SpokenCase{"a breathing treatment of epi", "epi_neb", ""},
         SpokenCase{"i'm putting you on oxygen by nasal cannula intranasal", "oxygen", ""}));
 
+// The same words give the harmful treatment while she is altered and the right one once a
+// stage has woken her; the instructor's button gives either in any stage.
+TEST(HeardInStagesTest, TheStageInForceDecidesWhichTreatmentTheWordsGive) {
+    const Json hypoglycaemia = Json::parse(R"({
+        "baseline": {"pulse": 96, "bgl": 38},
+        "stages": [{"id": "awake", "intervention": "dextrose"}, {"id": "relapse"}],
+        "interventions": [
+            {"id": "dextrose", "label": "D10 IV", "drug": "dextrose", "route": "IV",
+             "spoken_forms": "give d10"},
+            {"id": "juice_altered", "label": "Juice while altered", "heard_in_stages": ["", "relapse"],
+             "spoken_forms": "drink this juice", "wrong": "aspiration risk", "repeat": true},
+            {"id": "juice", "label": "Juice once awake", "heard_in_stages": "awake",
+             "spoken_forms": "drink this juice", "repeat": true},
+            {"id": "gel", "label": "Oral glucose gel", "heard_in_stages": ["awake"],
+             "drug": "oral glucose", "route": "PO", "spoken_forms": "squeeze this gel"}
+        ]
+    })");
+    SessionDriver driver;
+    driver.start(hypoglycaemia);
+    auto given_by = [&](const char* words) {
+        const std::size_t before = driver.session.given_interventions.size();
+        op::heard(driver.session, words, false, nullptr, driver.clock.now());
+        const auto& given = driver.session.given_interventions;
+        return given.size() > before ? given.back().id : std::string("(none)");
+    };
+    EXPECT_EQ(given_by("drink this juice for me"), "juice_altered");
+    EXPECT_EQ(given_by("squeeze this gel"), "(none)");
+    EXPECT_EQ(given_by("ok give d10"), "dextrose");
+    EXPECT_EQ(given_by("drink this juice for me"), "juice");
+    EXPECT_EQ(given_by("squeeze this gel"), "gel");
+    op::choose_stage(driver.session, "relapse");
+    EXPECT_EQ(given_by("drink this juice for me"), "juice_altered");
+    driver.give("juice");
+    EXPECT_EQ(driver.session.given_interventions.back().id, "juice");
+}
+
 TEST(ScenarioQuestionsTest, AnsweredAfterTheTableByPatientOrBystanderAndRecorded) {
     SessionDriver driver;
     driver.start(OVERDOSE);
@@ -83,7 +120,7 @@ TEST(ScenarioQuestionsTest, AnsweredAfterTheTableByPatientOrBystanderAndRecorded
     };
     EXPECT_THAT(heard("so how much does he weigh"),
                 ElementsAre(Append{"\nBYSTANDER (Roommate): About 80 kilos.\n"},
-                            Speak{"About 80 kilos.", Voice::Monitor}));
+                            Speak{"About 80 kilos.", Voice::Bystander}));
     EXPECT_EQ(driver.session.record_events.back().at("understood"), (Json{{"question", "weight"}}));
     EXPECT_THAT(heard("let me check your pupils"),
                 ElementsAre(Speak{"Ow, that's bright.", Voice::Patient},

@@ -56,6 +56,35 @@ INSTANTIATE_TEST_SUITE_P(
         VoiceCase{R"({"patient": {"sex": "male", "age": -4}})", MAN, "male",
                   "patient.age is not a number of years"}));
 
+// The bystander is read as the patient is, but is a woman unless told otherwise; a
+// bystander of another kind is the instructor's Replay Bystander's to report.
+class BystanderVoiceTest : public ::testing::TestWithParam<VoiceCase> {};
+
+TEST_P(BystanderVoiceTest, SexAndAgePickTheVoiceAndItsRole) {
+    const VoiceCase& c = GetParam();
+    std::vector<std::string> faults;
+    const PatientVoice voice = bystander_voice(
+        Json::parse(c.document), [&faults](const std::string& fault) { faults.push_back(fault); });
+    EXPECT_EQ(voice, c.voice);
+    EXPECT_EQ(bystander_role(voice), c.role);
+    EXPECT_EQ(faults, std::string(c.fault).empty() ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{c.fault});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BystanderVoiceTest,
+    ::testing::Values(
+        VoiceCase{"{}", WOMAN, "female", ""},
+        VoiceCase{R"({"bystander": {"name": "Wife", "info": "He fell."}})", WOMAN, "female", ""},
+        VoiceCase{R"({"bystander": {"sex": "male", "age": 60}})", MAN, "bystander-male", ""},
+        VoiceCase{R"({"bystander": {"sex": "female", "age": 34}})", WOMAN, "female", ""},
+        VoiceCase{R"({"bystander": {"sex": "male", "age": 9}})", CHILD, "patient-child", ""},
+        VoiceCase{R"({"bystander": "Wife"})", WOMAN, "female", ""},
+        VoiceCase{R"({"bystander": {"sex": "man"}})", WOMAN, "female",
+                  "bystander.sex is neither \"female\" nor \"male\""},
+        VoiceCase{R"({"bystander": {"sex": "male", "age": "old"}})", MAN, "bystander-male",
+                  "bystander.age is not a number of years"}));
+
 TEST(PatientVoiceRoleTest, EachRoleReachesItsOwnSynthesizerVoice) {
     const SynthesizerCommand command = default_synthesizer_command();
     struct Case {
@@ -65,7 +94,8 @@ TEST(PatientVoiceRoleTest, EachRoleReachesItsOwnSynthesizerVoice) {
     for (const Case& c :
          {Case{"male", &command.male}, Case{"", &command.male}, Case{"female", &command.female},
           Case{"patient-female", &command.patient_female},
-          Case{"patient-child", &command.patient_child}, Case{"Patient-Child", &command.male}}) {
+          Case{"patient-child", &command.patient_child},
+          Case{"bystander-male", &command.bystander_male}, Case{"Patient-Child", &command.male}}) {
         EXPECT_EQ(&voice_for_role(command, c.role), c.voice) << c.role;
     }
 #ifndef _WIN32
@@ -77,13 +107,15 @@ TEST(PatientVoiceRoleTest, EachRoleReachesItsOwnSynthesizerVoice) {
                     "duration_stretch=1.15"}));
     EXPECT_EQ(command.patient_child.arguments,
               (Args{"-voice", "slt", "--setf", "int_f0_target_mean=295"}));
-    for (const SynthesizerVoice* voice :
-         {&command.male, &command.female, &command.patient_female, &command.patient_child}) {
+    EXPECT_EQ(command.bystander_male.arguments, (Args{"-voice", "awb"}));
+    for (const SynthesizerVoice* voice : {&command.male, &command.female, &command.patient_female,
+                                          &command.patient_child, &command.bystander_male}) {
         EXPECT_EQ(voice->program, "flite");
     }
 #else
     EXPECT_EQ(command.patient_female.input_prefix, "Microsoft Zira Desktop\thigh\tslow\n");
     EXPECT_EQ(command.patient_child.input_prefix, "Microsoft Zira Desktop\tx-high\tmedium\n");
+    EXPECT_EQ(command.bystander_male.input_prefix, "Microsoft David Desktop\tlow\tfast\n");
     EXPECT_EQ(command.patient_female.arguments, command.male.arguments);
 #endif
 }

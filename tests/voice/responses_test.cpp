@@ -23,6 +23,10 @@ Speak monitor(std::string text) {
     return {std::move(text), Voice::Monitor};
 }
 
+Speak bystander(std::string text) {
+    return {std::move(text), Voice::Bystander};
+}
+
 struct Case {
     const char* name;
     const char* document;
@@ -185,13 +189,13 @@ TEST(SpeakBystander, WritesTheNameAndSpeaksOnlyTheInformation) {
             {"named",
              R"({"bystander": {"name": "Ann", "info": "He fell off the ladder."}})",
              {Append{"\nBYSTANDER (Ann): He fell off the ladder.\n"},
-              monitor("He fell off the ladder.")}},
+              bystander("He fell off the ladder.")}},
             {"no name",
              R"({"bystander": {"info": "He fell."}})",
-             {Append{"\nBYSTANDER (Bystander): He fell.\n"}, monitor("He fell.")}},
+             {Append{"\nBYSTANDER (Bystander): He fell.\n"}, bystander("He fell.")}},
             {"empty name",
              R"({"bystander": {"name": "", "info": "He fell."}})",
-             {Append{"\nBYSTANDER (): He fell.\n"}, monitor("He fell.")}},
+             {Append{"\nBYSTANDER (): He fell.\n"}, bystander("He fell.")}},
         },
         speak_bystander);
 }

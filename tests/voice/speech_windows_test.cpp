@@ -213,6 +213,7 @@ TEST_F(SpeechWindowsTest, TextAndVoiceReachTheChildAsDataOnly) {
         {"<prosody pitch='x-low'>&amp;", "patient-female",
          "Microsoft Zira Desktop\thigh\tslow\n<prosody pitch='x-low'>&amp;"},
         {"Mummy?", "patient-child", "Microsoft Zira Desktop\tx-high\tmedium\nMummy?"},
+        {"He went down.", "bystander-male", "Microsoft David Desktop\tlow\tfast\nHe went down."},
     };
     for (const Case& c : cases) {
         speak(c.text, c.role);

@@ -198,6 +198,36 @@ void spoken_forms(const Json& document, Findings& findings) {
     }
 }
 
+// Stages whose words an intervention hears: "" is the course before any stage.
+void heard_in_stages(const Json& document, Findings& findings) {
+    Names stages = {""};
+    for (const Json& stage : entries(document, keys::STAGES)) {
+        if (const std::string* id = text_member(stage, keys::ID)) {
+            stages.push_back(*id);
+        }
+    }
+    auto check = [&](const std::string& path, const Json& name) {
+        if (name.is_string() &&
+            std::ranges::find(stages, name.get<std::string>()) == stages.end()) {
+            auto near = nearest(name.get<std::string>(), stages);
+            findings.push_back({path, Severity::Warning,
+                                "names no stage of this scenario: nothing is heard there" +
+                                    (near ? " (did you mean `" + *near + "`?)" : "")});
+        }
+    };
+    const Json& list = entries(document, keys::INTERVENTIONS);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Json* heard = member(list[i], keys::HEARD_IN_STAGES);
+        const std::string path = at(keys::INTERVENTIONS, i) + "." + keys::HEARD_IN_STAGES;
+        if (heard != nullptr && heard->is_string()) {
+            check(path, *heard);
+        }
+        for (std::size_t j = 0; heard != nullptr && heard->is_array() && j < heard->size(); ++j) {
+            check(at(path, j), (*heard)[j]);
+        }
+    }
+}
+
 // A replacing progression's course, from Start: its faults under its own keys.
 void replacements(const Json& document, const Names& interventions, int minutes,
                   Findings& findings) {
@@ -231,6 +261,7 @@ Findings check_interventions(const Json& document, int minutes) {
     critical_actions(document, given, findings);
     wrong_reasons(document, findings);
     spoken_forms(document, findings);
+    heard_in_stages(document, findings);
     replacements(document, interventions, minutes, findings);
     return findings;
 }

@@ -1,9 +1,10 @@
-// What the instructor reads in the windows: the panel's readout and the chosen scenario's
-// title and summary under the scenario list.
+// What the instructor reads in the windows: the panel's readout and stage drop-down, and the
+// chosen scenario's title and summary under the scenario list.
 #include "app/instructor_readout.h"
 #include "app/main_window_ui.h"
 #include "tools/rehearse/rehearsal.h"
 
+#include <QComboBox>
 #include <QLabel>
 
 namespace tarn {
@@ -33,6 +34,22 @@ void Rehearsal::add_screen_commands() {
         for (const ReadoutRow& row : view->rows()) {
             out_.line("READOUT", json_text(row.name) + " " + json_text(row.value));
         }
+    };
+    // `panel-stage` reads the first open panel's "Patient Stage" drop-down, `panel-stage N`
+    // panel N's: the stage it shows and the cue under it.
+    commands_["panel-stage"] = [this](const std::string& number) {
+        QWidget* window = number.empty() ? first_open_panel() : panel(number);
+        if (window == nullptr) {
+            return;
+        }
+        auto* chooser = window->findChild<QComboBox*>("stageChooser");
+        auto* cue = window->findChild<QLabel*>("stageCue");
+        if (chooser == nullptr || cue == nullptr) {
+            error("that panel has no stage drop-down");
+            return;
+        }
+        out_.line("PANEL-STAGE", json_text(chooser->currentText().toStdString()) + " " +
+                                     json_text(cue->text().toStdString()));
     };
     commands_["scenario-info"] = [this](const std::string&) {
         for (QLabel* line : {app().ui().scenario_title, app().ui().scenario_summary}) {
