@@ -1,5 +1,6 @@
 #include "app/stage_chooser.h"
 
+#include "app/main_window.h"
 #include "app/tarnwick_sim_app.h"
 #include "app/widget_style.h"
 

@@ -177,6 +177,11 @@ std::string commands_for(const CriticalAction& action, const Json& scenario) {
                 return "control " + std::string(entry.text) + "\napply";
             }
         }
+        // The readings that only the understanding file asks for.
+        if (action.key == "resp_rate" || action.key == "temperature") {
+            said = action.key == "resp_rate" ? "what is the breathing rate"
+                                             : "what is the temperature";
+        }
         break;
     case Kind::Question:
         said = question_phrase(scenario, action.key);
