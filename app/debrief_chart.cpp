@@ -108,9 +108,12 @@ void draw_steps(QPainter& painter, const QPolygon& points, const QColor& colour)
     }
 }
 
-void draw_panel(QPainter& painter, const ChartPanel& panel,
+void draw_panel(QPainter& painter, const ChartPanel& shown,
                 const std::vector<const VitalSeries*>& drawn, const Scale& scale, int top) {
-    const Range range = range_of(drawn);
+    Range range = range_of(drawn);
+    const bool celsius = shown.keys[0] == "temperature" && range.high < CELSIUS_BELOW;
+    const ChartPanel& panel = celsius ? CELSIUS_PANEL : shown;
+    range = {std::min(range.low, panel.low), std::max(range.high, panel.high)};
     const double span = range.high > range.low ? range.high - range.low : 1.0;
     const int bottom = top + PANEL_HEIGHT - 20;
     auto y = [&](double value) {

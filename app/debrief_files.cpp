@@ -5,6 +5,8 @@
 #include "scenario/catalogue.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -88,6 +90,14 @@ std::string end_reason(const SessionRecord& record) {
 
 } // namespace
 
+std::string local_time_text(const std::string& iso) {
+    const QDateTime when = QDateTime::fromString(QString::fromStdString(iso), Qt::ISODate);
+    if (!when.isValid()) {
+        return iso;
+    }
+    return QLocale().toString(when.toLocalTime(), QLocale::LongFormat).toStdString();
+}
+
 std::vector<std::string> debrief_notes(const SessionRecord& record,
                                        const std::optional<std::filesystem::path>& file,
                                        bool whole) {
@@ -120,7 +130,8 @@ std::vector<std::string> debrief_notes(const SessionRecord& record,
 
 DebriefWritten write_debrief(const SessionRecord& record, const std::filesystem::path& html,
                              Placement placement, const std::vector<std::string>& notes) {
-    const DebriefSummary summary = summarise_session(record);
+    DebriefSummary summary = summarise_session(record);
+    summary.started_shown = local_time_text(summary.started);
     const QImage chart = vitals_chart(summary, 1000);
     const std::string page = with_notes(debrief_html(summary, image_data_uri(chart)), notes);
     const auto pdf = pdf_bytes(with_notes(debrief_html(summary, CHART_NAME), notes), chart);

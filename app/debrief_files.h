@@ -19,6 +19,10 @@ struct DebriefFiles {
 
 using DebriefWritten = std::variant<DebriefFiles, std::string>;
 
+// Start's ISO 8601 stamp as the reader's locale writes a date and time; the stamp itself
+// when it cannot be read.
+std::string local_time_text(const std::string& iso);
+
 // What a debrief says before anything else: that its record file is missing events (the
 // record could not be written whole, `whole` false, or lines of it cannot be read), or
 // that the session ended otherwise than by End.

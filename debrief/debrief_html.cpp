@@ -28,6 +28,7 @@ th { background: #eee; }
 .time { font-family: "DejaVu Sans Mono", monospace; white-space: nowrap; }
 img.chart { max-width: 100%; }
 div.line { margin: 0.1em 0; padding-left: 4.5em; text-indent: -4.5em; white-space: pre-wrap; }
+h2.new-page { page-break-before: always; }
 @media print { h2 { page-break-after: avoid; } tr { page-break-inside: avoid; } body { margin: 0; } }
 )";
 
@@ -180,7 +181,7 @@ std::string lines_kept(const std::string& text) {
 }
 
 void transcript_section(std::ostringstream& out, const DebriefSummary& summary) {
-    out << "<h2>Transcript</h2>\n";
+    out << "<h2 class=\"new-page\">Transcript</h2>\n";
     for (const TimedLine& line : summary.transcript) {
         out << "<div class=\"line\"><span class=\"time\">" << clock_text(line.seconds) << "</span> "
             << lines_kept(line.text) << "</div>\n";
@@ -237,14 +238,23 @@ std::string html_escaped(const std::string& text) {
 
 std::string debrief_html(const DebriefSummary& summary, const std::string& chart_data_uri) {
     std::ostringstream out;
-    const std::string title = "Debrief - " + html_escaped(summary.scenario);
+    const std::string title =
+        "Debrief - " + html_escaped(summary.title.empty() ? summary.scenario : summary.title);
     out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" << title
         << "</title>\n<style>" << STYLE << "</style>\n</head>\n<body>\n<h1>" << title << "</h1>\n"
-        << "<p>Started " << html_escaped(summary.started) << " &middot; duration "
-        << clock_text(summary.duration_seconds) << "</p>\n";
+        << "<p>";
+    if (!summary.title.empty()) {
+        out << "Scenario " << html_escaped(summary.scenario) << " &middot; ";
+    }
+    out << "Started "
+        << html_escaped(summary.started_shown.empty() ? summary.started : summary.started_shown)
+        << " &middot; duration " << clock_text(summary.duration_seconds) << "</p>\n";
     if (!summary.ended) {
         out << "<p class=\"note\">The record stops before the scenario was ended.</p>\n";
     }
+    // What the trainee had to do comes first: at the top of the hand-out, never a heading
+    // left alone at the foot of a page.
+    critical_actions_section(out, summary);
     if (!chart_data_uri.empty()) {
         out << "<h2>Vital signs over the session</h2>\n<p><img class=\"chart\" alt=\"Vital signs\" "
                "src=\""
@@ -254,7 +264,6 @@ std::string debrief_html(const DebriefSummary& summary, const std::string& chart
     first_done_table(out, "Examination", "Region", summary.exam_regions, "not examined");
     first_done_table(out, "Vital signs requested", "Vital sign", summary.vital_requests,
                      "not requested");
-    critical_actions_section(out, summary);
     interventions_section(out, summary);
     wrong_treatments_section(out, summary);
     other_values_section(out, summary);

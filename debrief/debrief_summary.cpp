@@ -4,6 +4,7 @@
 #include "voice/body_regions.h"
 
 #include <array>
+#include <cctype>
 #include <string_view>
 
 namespace tarn {
@@ -150,12 +151,33 @@ TimedIntervention given_intervention(const Json& event, double seconds) {
     return given;
 }
 
+// A bleeding-control button's use, listed with the interventions: "Tourniquet: Left
+// forearm".
+TimedIntervention bleeding_control(const Json& event, double seconds) {
+    TimedIntervention given;
+    given.seconds = seconds;
+    given.id = text_of(event, "method");
+    std::string label = given.id;
+    if (!label.empty()) {
+        label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+    }
+    const Json sites = member_or_null(event, "sites");
+    std::string where;
+    for (std::size_t i = 0; sites.is_array() && i < sites.size(); ++i) {
+        where += (i > 0 ? ", " : "") +
+                 (sites[i].is_string() ? sites[i].get<std::string>() : sites[i].dump());
+    }
+    given.label = label + ": " + (where.empty() ? "no uncontrolled site" : where);
+    return given;
+}
+
 void add_event(DebriefSummary& summary, const Json& event) {
     const std::string kind = text_of(event, "event");
     const double seconds = seconds_of(event);
     summary.duration_seconds = std::max(summary.duration_seconds, seconds);
     if (kind == "start") {
         summary.scenario = text_of(event, "scenario");
+        summary.title = text_of(event, "title");
         summary.started = text_of(event, "wall");
         add_values(summary, member_or_null(event, "vitals"), seconds);
         summary.critical_actions = member_or_null(event, "critical_actions");
@@ -165,6 +187,7 @@ void add_event(DebriefSummary& summary, const Json& event) {
         }
     } else if (kind == "bleeding") {
         add_bleeding(summary, member_or_null(event, "ids"), seconds);
+        summary.interventions.push_back(bleeding_control(event, seconds));
     } else if (kind == "heard") {
         add_heard(summary, event, seconds);
     } else if (kind == "exam") {

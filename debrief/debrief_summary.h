@@ -49,7 +49,11 @@ struct OtherValue {
 // What the debrief shows, read from a session record.
 struct DebriefSummary {
     std::string scenario;
-    std::string started; // wall-clock text of Start
+    std::string title;   // the scenario's own title, when it has one
+    std::string started; // wall-clock text of Start, as recorded (ISO 8601)
+    // Start as the reader's locale writes it; the shell sets it, the page falls back on
+    // `started` without it.
+    std::string started_shown;
     double duration_seconds = 0;
     bool ended = false; // false: the record stops before End (the program was closed or failed)
     std::vector<FirstDone> history;      // OPQRST, SAMPLE, orientation, in that order

@@ -178,6 +178,10 @@ Effects start(Session& session, StartRequest request, double now) {
     std::string notes = text_or_empty(request.read.document, keys::INSTRUCTOR_NOTES);
     session.start(std::move(request.read.document), request.name, now);
     Json started{{"event", "start"}, {"scenario", request.name}, {"vitals", Json(session.state)}};
+    if (const std::string* title = text_member(session.scenario, keys::TITLE);
+        title != nullptr && !title->empty()) {
+        started["title"] = *title;
+    }
     if (const Json* actions = member(session.scenario, "critical_actions")) {
         started["critical_actions"] = *actions;
     }

@@ -157,6 +157,30 @@ TEST(CriticalActions, BleedingTreatmentDoneByThePanelButtons) {
     EXPECT_EQ(results[2].outcome, Outcome::Missed);
 }
 
+// The page is titled by the scenario's own title; the panel's bleeding buttons are listed
+// with the interventions, as the transcript shows them.
+TEST(DebriefHtml, TitledByTheScenarioAndListsBleedingControlByButton) {
+    SessionRecord record = short_session();
+    record.events[0]["title"] = "Chest pain & fainting";
+    record.events.push_back(Json::parse(
+        R"({"t":95,"event":"bleeding","method":"tourniquet","sites":["Right forearm"],"ids":["forearm"]})"));
+    record.events.push_back(Json::parse(
+        R"({"t":99,"event":"bleeding","method":"pressure dressing","sites":[],"ids":[]})"));
+    DebriefSummary summary = summarise_session(record);
+    const std::string page = debrief_html(summary, "");
+    EXPECT_NE(page.find("<h1>Debrief - Chest pain &amp; fainting</h1>"), std::string::npos) << page;
+    EXPECT_NE(page.find("Scenario chest &lt;pain&gt; &middot; Started 2026-12-15T10:00:00+00:00"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<td class=\"time\">1:35</td><td>Tourniquet: Right forearm</td>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<td>Pressure dressing: no uncontrolled site</td>"), std::string::npos);
+    summary.started_shown = "15 December 2026 10:00";
+    EXPECT_NE(debrief_html(summary, "").find("Started 15 December 2026 10:00 &middot;"),
+              std::string::npos);
+}
+
 // A critical action that lists several interventions is met by the first of them given.
 TEST(CriticalActions, AnyOfSeveralInterventions) {
     const Json list = Json::parse(R"([

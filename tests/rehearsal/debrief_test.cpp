@@ -22,6 +22,7 @@ using test::file_text;
 void write_scenario(const fs::path& resources) {
     fs::create_directories(resources / "scenarios");
     std::ofstream(resources / "scenarios" / "debrief.json") << R"({
+  "title": "Chest pain at the depot",
   "dispatch": "Medic 2, chest pain.",
   "baseline": {"pulse": 96, "systolic": 150, "diastolic": 90, "spo2": 95, "ecg": "Sinus Rhythm"},
   "assessment": {"onset": "An hour ago.", "allergies": "None."},
@@ -52,6 +53,9 @@ TEST(DebriefTest, RecordAndDebriefOfAShortSession) {
     EXPECT_NE(out.str().find("DEBRIEF "), std::string::npos) << out.str();
 
     const std::string html = file_text(page);
+    EXPECT_NE(html.find("<h1>Debrief - Chest pain at the depot</h1>"), std::string::npos);
+    EXPECT_NE(html.find("Scenario debrief &middot; Started "), std::string::npos);
+    EXPECT_EQ(html.find("Started 20"), std::string::npos) << "the raw ISO stamp is shown";
     EXPECT_NE(html.find("<td>Onset (O)</td><td class=\"time done\">0:02</td>"), std::string::npos);
     EXPECT_NE(html.find("<td>Allergies (A)</td><td class=\"missed\">not asked</td>"),
               std::string::npos);
