@@ -53,6 +53,15 @@ TEST(CourseChecksTest, EachFaultGivesItsFinding) {
          R"({"interventions": [{"id": "n1", "drug": "naloxone", "route": "IV"},
              {"id": "n2", "drug": "Narcan", "route": "intravenous"}]})",
          "interventions[1]", "gives the same drug on the same route as interventions[0]"},
+        {"one drug twice on one route in a stage both are heard in",
+         R"({"stages": [{"id": "awake"}], "interventions": [
+             {"id": "g1", "drug": "glucose", "route": "PO", "heard_in_stages": ["", "awake"]},
+             {"id": "g2", "drug": "glucose", "route": "PO", "heard_in_stages": "awake"}]})",
+         "interventions[1]", "in a stage both are heard in"},
+        {"words heard in a stage the scenario lacks",
+         R"({"stages": [{"id": "awake"}],
+             "interventions": [{"id": "juice", "heard_in_stages": ["", "awak"]}]})",
+         "interventions[0].heard_in_stages[1]", "names no stage of this scenario"},
     };
     for (const Case& c : cases) {
         Json document = clean();
@@ -75,6 +84,14 @@ TEST(CourseChecksTest, AWellFormedStagedCoursePasses) {
         "questions": [{"id": "weight", "phrases": "how much do you weigh", "answer": "90 kilos."}],
         "critical_actions": [{"question": "weight"}, {"intervention": ["aspirin"]}]
     })"));
+    // One drug on one route twice, told apart by the stage in force.
+    for (const char* entry :
+         {R"({"id": "juice_unsafe", "drug": "glucose", "route": "PO", "heard_in_stages": [""],
+              "spoken_forms": "drink this juice", "wrong": "He cannot swallow safely."})",
+          R"({"id": "juice", "drug": "glucose", "route": "PO", "heard_in_stages": "better",
+              "spoken_forms": "drink this juice"})"}) {
+        document["interventions"].push_back(Json::parse(entry));
+    }
     const Findings findings = check_document(document, 10).findings;
     EXPECT_TRUE(findings.empty()) << listed(findings);
 }

@@ -178,8 +178,30 @@ void critical_actions(const Json& document, const Names& interventions, Findings
     }
 }
 
+// The stages whose words an intervention hears; nothing for every stage.
+std::optional<Names> heard_stages(const Json& intervention) {
+    const Json* heard = member(intervention, keys::HEARD_IN_STAGES);
+    if (heard == nullptr || !(heard->is_string() || heard->is_array())) {
+        return std::nullopt;
+    }
+    Names stages;
+    for (const Json& stage : heard->is_string() ? Json::array({*heard}) : *heard) {
+        if (stage.is_string()) {
+            stages.push_back(stage.get<std::string>());
+        }
+    }
+    return stages;
+}
+
+bool heard_together(const std::optional<Names>& a, const std::optional<Names>& b) {
+    return !a || !b || std::ranges::any_of(*a, [&](const std::string& stage) {
+        return std::ranges::find(*b, stage) != b->end();
+    });
+}
+
+// Two interventions of one drug on one route are told apart only by the stage in force.
 void routes(const Json& document, Findings& findings) {
-    std::map<std::pair<std::string, std::string>, std::string> first;
+    std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> earlier;
     const Json& list = entries(document, keys::INTERVENTIONS);
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string* drug = text_member(list[i], keys::DRUG);
@@ -188,13 +210,18 @@ void routes(const Json& document, Findings& findings) {
             continue;
         }
         const std::string route_key = route != nullptr ? route_name(*route).value_or(*route) : "";
-        auto [earlier, fresh] =
-            first.try_emplace({drug_name(*drug), route_key}, at(keys::INTERVENTIONS, i));
-        if (!fresh) {
+        std::vector<std::size_t>& same = earlier[{drug_name(*drug), route_key}];
+        const auto clash = std::ranges::find_if(same, [&](std::size_t j) {
+            return heard_together(heard_stages(list[j]), heard_stages(list[i]));
+        });
+        if (clash != same.end()) {
             findings.push_back({at(keys::INTERVENTIONS, i), Severity::Warning,
-                                "gives the same drug on the same route as " + earlier->second +
-                                    ": words that name them reach only the first"});
+                                "gives the same drug on the same route as " +
+                                    at(keys::INTERVENTIONS, *clash) +
+                                    " in a stage both are heard in: words that name them reach "
+                                    "only the first"});
         }
+        same.push_back(i);
     }
 }
 
