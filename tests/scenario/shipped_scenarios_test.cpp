@@ -44,6 +44,7 @@ const std::vector<std::string> SHIPPED = {
     "911_postpartum_hemorrhage_01",
     "911_sickle_cell_crisis_01",
     "911_status_epilepticus_01",
+    "911_unstable_tachycardia_01",
     "911_welfare_check_elderly_01",
     "IFT_Missed_Dialysis",
     "ift_allergic_reaction_01",
