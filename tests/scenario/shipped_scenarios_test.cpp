@@ -41,6 +41,7 @@ const std::vector<std::string> SHIPPED = {
     "911_mvc_tension_pneumothorax_01",
     "911_nursing_home_altered_mental_status_01",
     "911_opioid_overdose_01",
+    "911_pediatric_choking_01",
     "911_pediatric_croup_01",
     "911_postpartum_hemorrhage_01",
     "911_sickle_cell_crisis_01",
