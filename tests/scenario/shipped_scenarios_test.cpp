@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 const std::vector<std::string> SHIPPED = {
     "911_anaphylaxis_01",
     "911_asthma_01",
+    "911_burns_inhalation_01",
     "911_cardiac_arrest_vf_01",
     "911_chest_pain_01",
     "911_chest_pain_02",
