@@ -35,6 +35,7 @@ const std::vector<std::string> SHIPPED = {
     "911_chf_pulmonary_edema_01",
     "911_cva_01",
     "911_eclampsia_01",
+    "911_head_injury_icp_01",
     "911_heat_stroke_01",
     "911_hyperglycemia",
     "911_hypoglycemia_01",
