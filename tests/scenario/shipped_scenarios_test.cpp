@@ -39,6 +39,7 @@ const std::vector<std::string> SHIPPED = {
     "911_heat_stroke_01",
     "911_hyperglycemia",
     "911_hypoglycemia_01",
+    "911_hypothermia_01",
     "911_mvc_tension_pneumothorax_01",
     "911_nursing_home_altered_mental_status_01",
     "911_opioid_overdose_01",
