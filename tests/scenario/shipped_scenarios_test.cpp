@@ -26,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::vector<std::string> SHIPPED = {
+    "911_agitated_patient_01",
     "911_anaphylaxis_01",
     "911_asthma_01",
     "911_burns_inhalation_01",
