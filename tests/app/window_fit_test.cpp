@@ -105,8 +105,8 @@ std::vector<std::string> shipped_names() {
     return list_scenarios(std::filesystem::path(TARNSIM_RESOURCE_DIR) / "scenarios");
 }
 
-TEST(ShippedScenarios, AreTheTwentyOneThatTheFitTestWalks) {
-    EXPECT_EQ(shipped_names().size(), 21u);
+TEST(ShippedScenarios, AreTheThirtyOneThatTheFitTestWalks) {
+    EXPECT_EQ(shipped_names().size(), 31u);
 }
 
 // One test a scenario, so that a slow one cannot take the others' time.

@@ -26,8 +26,10 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::vector<std::string> SHIPPED = {
+    "911_agitated_patient_01",
     "911_anaphylaxis_01",
     "911_asthma_01",
+    "911_burns_inhalation_01",
     "911_cardiac_arrest_asystole_01",
     "911_cardiac_arrest_vf_01",
     "911_chest_pain_01",
@@ -36,9 +38,12 @@ const std::vector<std::string> SHIPPED = {
     "911_childbirth_newborn_01",
     "911_copd_exacerbation_01",
     "911_cva_01",
+    "911_eclampsia_01",
+    "911_head_injury_icp_01",
     "911_heat_stroke_01",
     "911_hyperglycemia",
     "911_hypoglycemia_01",
+    "911_hypothermia_01",
     "911_mvc_tension_pneumothorax_01",
     "911_nursing_home_altered_mental_status_01",
     "911_opioid_overdose_01",
