@@ -72,7 +72,7 @@ const std::array<Rule, 14>& rules() {
         {Rhythm::AtrialFlutter, {"atrial flutter", "a flutter", "aflutter", "flutter"}},
         {Rhythm::Paced, {"paced", "pacemaker", "pacing", "paced rhythm"}},
         {Rhythm::Junctional, {"junctional", "idioventricular", "escape rhythm"}},
-        {Rhythm::Sinus, {"sinus", "nsr", "normal rhythm"}},
+        {Rhythm::Sinus, {"sinus", "nsr", "normal rhythm", "regular narrow complex"}},
     }};
     return table;
 }

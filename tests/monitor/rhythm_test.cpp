@@ -17,6 +17,7 @@ TEST(ReadRhythm, NamesEachRhythmByItsUsualWords) {
     const Named cases[] = {
         {"Normal Sinus Rhythm", Rhythm::Sinus},
         {"NSR", Rhythm::Sinus},
+        {"Newborn: regular narrow-complex rhythm", Rhythm::Sinus},
         {"Sinus Tachycardia with frequent PACs", Rhythm::SinusTachycardia},
         {"sinus brady", Rhythm::SinusBradycardia},
         {"STEMI", Rhythm::Sinus},

@@ -4,6 +4,7 @@
 #include "physiology/printed_value.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -118,13 +119,21 @@ public:
             hit(rule, Severity::Warning,
                 "\"" + label + "\" at a pulse of " + shown(*pulse) + ": " + why, path);
         };
-        if (lower.find("sinus bradycardia") != std::string::npos && *pulse > 60) {
-            contradiction("sinus-bradycardia", "sinus bradycardia is below 60");
-        } else if (lower.find("sinus tachycardia") != std::string::npos && *pulse < 100) {
-            contradiction("sinus-tachycardia", "sinus tachycardia is 100 or above");
+        // A newborn's heart runs at 100 to 180: a text that names one is read by that.
+        const bool newborn =
+            std::ranges::any_of(std::array{"newborn", "neonat", "infant"}, [&](const char* word) {
+                return lower.find(word) != std::string::npos;
+            });
+        const double slow = newborn ? 100 : 60;
+        const double fast = newborn ? 180 : 100;
+        const std::string range = shown(slow) + " to " + shown(fast);
+        if (lower.find("sinus bradycardia") != std::string::npos && *pulse > slow) {
+            contradiction("sinus-bradycardia", "sinus bradycardia is below " + shown(slow));
+        } else if (lower.find("sinus tachycardia") != std::string::npos && *pulse < fast) {
+            contradiction("sinus-tachycardia", "sinus tachycardia is " + shown(fast) + " or above");
         } else if (lower.find("sinus rhythm") != std::string::npos &&
-                   (*pulse < 60 || *pulse > 100)) {
-            contradiction("sinus-rhythm", "a sinus rhythm runs at 60 to 100");
+                   (*pulse < slow || *pulse > fast)) {
+            contradiction("sinus-rhythm", "a sinus rhythm runs at " + range);
         } else if (lower.find("asystole") != std::string::npos && *pulse > 0) {
             contradiction("asystole", "asystole has no pulse");
         }
