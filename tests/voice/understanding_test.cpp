@@ -532,6 +532,8 @@ TEST(Understanding, StatementsOfCareAreNotAnswered) {
         {"you passed out for a minute but you're okay now", "nothing"},
         {"if you feel like you're going to be sick tell me", "nothing"},
         {"squeeze my hand if it hurts", "nothing"},
+        {"if you had to say a number out of ten what would it be", "answer severity"},
+        {"the doctor wants to know if you have allergies", "answer allergies"},
     });
 }
 
