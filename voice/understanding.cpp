@@ -1,5 +1,6 @@
 #include "voice/understanding.h"
 
+#include "voice/body_regions.h"
 #include "voice/triggers.h"
 #include "voice/word_normaliser.h"
 
@@ -11,6 +12,11 @@ namespace {
 
 using Words = std::vector<std::string>;
 using Regions = std::vector<std::string_view>;
+
+// BODY_REGIONS ends with the limbs, each as its right then its left side.
+constexpr std::size_t LIMBS_FROM = 5;
+static_assert(BODY_REGION_TABLE[LIMBS_FROM].key == "right_leg" &&
+              BODY_REGION_TABLE[LIMBS_FROM + 3].key == "left_arm");
 
 bool starts_at(const Words& words, std::size_t pos, const std::vector<std::string>& run) {
     return pos + run.size() <= words.size() &&
@@ -104,8 +110,16 @@ bool matches(const WordPattern& pattern, const Words& words, const Regions*& reg
 }
 
 // Every body region the words name, in body order: "your chest and your belly" is both.
+// A side said anywhere picks the limb that a side-less word left open: "the toes on your
+// left foot" is the left leg, "wiggle your fingers on your right hand" the right arm; only
+// "both legs" and its kind keep both sides beside a named one.
 Regions named_regions(const Understanding& understanding, const Words& words) {
     std::vector<bool> named(BODY_REGIONS.size(), false);
+    std::vector<bool> open(BODY_REGIONS.size(), false); // both sides of a limb, no side said
+    auto index_of = [](std::string_view region) {
+        return static_cast<std::size_t>(std::ranges::find(BODY_REGIONS, region) -
+                                        BODY_REGIONS.begin());
+    };
     for (std::size_t pos = 0; pos < words.size();) {
         auto phrase = std::ranges::find_if(understanding.region_phrases, [&](const auto& entry) {
             return starts_at(words, pos, entry.first);
@@ -114,11 +128,20 @@ Regions named_regions(const Understanding& understanding, const Words& words) {
             ++pos;
             continue;
         }
-        for (std::string_view region : phrase->second) {
-            named[static_cast<std::size_t>(std::ranges::find(BODY_REGIONS, region) -
-                                           BODY_REGIONS.begin())] = true;
+        const auto& regions = phrase->second;
+        const bool sideless_limb =
+            regions.size() == 2 && phrase->first.front() != "both" &&
+            index_of(regions[0]) >= LIMBS_FROM && index_of(regions[1]) >= LIMBS_FROM &&
+            (index_of(regions[0]) - LIMBS_FROM) / 2 == (index_of(regions[1]) - LIMBS_FROM) / 2;
+        for (std::string_view region : regions) {
+            (sideless_limb ? open : named)[index_of(region)] = true;
         }
         pos += phrase->first.size();
+    }
+    for (std::size_t right = LIMBS_FROM; right + 1 < BODY_REGIONS.size(); right += 2) {
+        if (open[right] && !named[right] && !named[right + 1]) {
+            named[right] = named[right + 1] = true;
+        }
     }
     Regions out;
     for (std::size_t i = 0; i < BODY_REGIONS.size(); ++i) {

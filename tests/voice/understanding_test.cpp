@@ -88,19 +88,31 @@ struct Measured {
     std::string wrong; // one entry per utterance that both layers get wrong
 };
 
+// A held-out label "a|b" accepts either reaction.
+bool accepted(const std::string& label, const std::string& got) {
+    std::size_t from = 0;
+    for (std::size_t bar; (bar = label.find('|', from)) != std::string::npos; from = bar + 1) {
+        if (label.compare(from, bar - from, got) == 0) {
+            return true;
+        }
+    }
+    return label.compare(from, std::string::npos, got) == 0;
+}
+
 Measured measure(const char* name) {
     Measured m;
     auto lines = corpus(name);
     m.lines = static_cast<int>(lines.size());
     for (const CorpusLine& line : lines) {
-        m.table_right += reaction(interpret_text(line.utterance)) == line.expected;
+        m.table_right += accepted(line.expected, reaction(interpret_text(line.utterance)));
         std::string got = both_layers(line.utterance);
-        m.both_right += got == line.expected;
+        const bool right = accepted(line.expected, got);
+        m.both_right += right;
         if (line.expected != "nothing") {
             ++m.questions;
-            m.questions_right += got == line.expected;
+            m.questions_right += right;
         }
-        if (got != line.expected) {
+        if (!right) {
             m.wrong += line.expected + " | " + line.utterance + "\n    got " + got + "; " +
                        explain(understand(line.utterance, shipped().get())) + "\n";
         }
@@ -132,7 +144,7 @@ TEST(Understanding, ASecondSetWrittenApartStaysAboveAFloor) {
 // At least 95 % of the questions get the right reaction, and no statement of care is
 // answered.
 TEST(Understanding, HeldOutSetsStayAboveTheFloor) {
-    for (const char* name : {"heldout/set_a.txt", "heldout/set_b.txt"}) {
+    for (const char* name : {"heldout/set_a.txt", "heldout/set_b.txt", "heldout/set_g.txt"}) {
         Measured m = measure(name);
         ASSERT_GT(m.lines, 100) << name;
         EXPECT_GE(m.questions_right * 100, m.questions * 95) << name;
@@ -226,6 +238,18 @@ TEST(Understanding, PrecedenceRulesOverTheTable) {
         {"can you get me a pressure", "vital bp", "pressure-is-bp"},
         {"are you taking anything for your blood pressure", "answer medications",
          "medication-for-condition"},
+        {"the nurse will ask you about your medications again", "nothing", "care-elsewhere"},
+        {"the scan will show what's going on in your head", "nothing", "care-elsewhere"},
+        {"the doctor said your blood pressure was fine", "nothing", "care-elsewhere"},
+        {"we're gonna get that heart rate down", "nothing", "reading-to-treat"},
+        {"i'll keep checking your blood pressure on the way", "nothing", "reading-to-treat"},
+        {"that's it, nice deep breaths", "nothing", "care-statement"},
+        {"has the midwife said anything about your blood pressure", "answer history",
+         "doctor-said"},
+        {"how long was he down before you started cpr", "answer events",
+         "arrest-smoke-burn-events"},
+        {"what was burning", "answer events", "arrest-smoke-burn-events"},
+        {"does your throat feel sore or tight", "answer symptoms", "complaint-words"},
     };
     for (const RuleCase& c : cases) {
         Understood result = understand(c.utterance, shipped().get());
@@ -253,6 +277,13 @@ TEST(Understanding, PrecedenceRulesStopShortOfTheirExceptions) {
         {"any chest tenderness", "exam chest"},
         {"any pain in your neck", "exam neck"},
         {"does the chest pain go into your arm", "answer radiation"},
+        {"is it a burning pain", "answer quality"},
+        {"do you smoke", "answer history"},
+        {"have you ever had this racing heart before", "answer history"},
+        {"when did your heart start racing", "answer onset"},
+        {"have you been in the hospital before", "answer history"},
+        {"let me feel your pulse", "vital pulse"},
+        {"i'll just pop this on your finger to check your oxygen", "vital spo2"},
     });
 }
 
@@ -495,6 +526,14 @@ TEST(Understanding, StatementsOfCareAreNotAnswered) {
         {"great, and when did it start", "answer onset"},
         {"I want to know when this started", "answer onset"},
         {"and your name is", "answer orientation"},
+        {"we're going to have a look at your ankle at the hospital", "nothing"},
+        {"when we get to the hospital they'll check your sugar again", "nothing"},
+        {"tell the doctor everything you took", "nothing"},
+        {"you passed out for a minute but you're okay now", "nothing"},
+        {"if you feel like you're going to be sick tell me", "nothing"},
+        {"squeeze my hand if it hurts", "nothing"},
+        {"if you had to say a number out of ten what would it be", "answer severity"},
+        {"the doctor wants to know if you have allergies", "answer allergies"},
     });
 }
 
@@ -517,6 +556,20 @@ TEST(Understanding, BodyPartsAndMotorChecksExamineTheirRegion) {
         {"I'm going to feel along the back of your neck", "exam neck"},
         {"does it go down your arm", "answer radiation"},
         {"did you hit your head", "answer events"},
+        {"can you follow my finger with your eyes", "exam head"},
+        {"can you feel both of your feet", "exam right_leg left_leg"},
+    });
+}
+
+// A side said anywhere picks one limb of the pair a side-less word names; "both" keeps
+// both, and a limb whose side is never said stays both.
+TEST(Understanding, ASideNamedAnywherePicksTheLimb) {
+    expect_all({
+        {"wiggle your fingers on your right hand", "exam right_arm"},
+        {"wiggle the toes on your left foot", "exam left_leg"},
+        {"check your toes and your right hand", "exam right_leg left_leg right_arm"},
+        {"check both legs and your left knee", "exam right_leg left_leg"},
+        {"check your left hand and your right hand", "exam right_arm left_arm"},
     });
 }
 
@@ -569,6 +622,15 @@ TEST(Understanding, CasualThirdPersonObstetricAndMechanismQuestions) {
         {"how fast is she breathing", "vital resp_rate"},
         {"did she bite her tongue", "answer events"},
         {"what did the seizure look like", "answer quality"},
+        {"how ya doin", "answer symptoms"},
+        {"whatcha take for your sugar", "answer medications"},
+        {"does she take anything", "answer medications"},
+        {"when did you last see him acting normal", "answer onset"},
+        {"have you thrown up since you hit your head", "answer symptoms"},
+        {"did you see him put something in his mouth", "answer events"},
+        {"do you feel like you need to push", "answer symptoms"},
+        {"does she react badly to any drugs", "answer allergies"},
+        {"does your heart feel like it's racing", "answer symptoms"},
     });
 }
 
