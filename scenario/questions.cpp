@@ -93,4 +93,24 @@ QuestionsRead read_questions(const Json& document) {
     return read;
 }
 
+std::vector<std::string> bystander_answer_faults(const Json& document) {
+    const Json* bystander = member(document, keys::BYSTANDER);
+    const Json* answers = bystander != nullptr && bystander->is_object()
+                              ? member(*bystander, keys::ANSWERS)
+                              : nullptr;
+    if (answers == nullptr || answers->is_null()) {
+        return {};
+    }
+    if (!answers->is_object()) {
+        return {"bystander.answers is not an object"};
+    }
+    std::vector<std::string> faults;
+    for (const auto& [category, answer] : answers->items()) {
+        if (!answer.is_string() && !answer.is_null()) {
+            faults.push_back("bystander.answers." + category + " is not a text");
+        }
+    }
+    return faults;
+}
+
 } // namespace tarn

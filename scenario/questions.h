@@ -25,4 +25,7 @@ struct QuestionsRead {
 
 QuestionsRead read_questions(const Json& document);
 
+// The values of `bystander.answers` that are not what it takes, for the console at Start.
+std::vector<std::string> bystander_answer_faults(const Json& document);
+
 } // namespace tarn

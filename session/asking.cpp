@@ -2,6 +2,7 @@
 
 #include "session/interventions.h"
 #include "session/operations.h"
+#include "session/scenario_questions.h"
 
 namespace tarn {
 
@@ -62,6 +63,11 @@ Effects ask(Session& session, std::string_view category, const std::string& labe
                   {"text", label},
                   {"understood", {{"assessment", std::string(category)}}},
                   {"source", "panel"}});
+    if (auto answer = bystander_answer(session, category)) {
+        auto said = bystander_says(session, *answer);
+        effects.insert(effects.end(), said.begin(), said.end());
+        return effects;
+    }
     Json scratch;
     add_plan(effects, respond_assessment(answering_document(session, scratch), category));
     return effects;

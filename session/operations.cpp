@@ -127,6 +127,11 @@ void interpret(Session& session, const Interpretation& reaction, Effects& effect
         }
         break;
     case ReactionKind::Assessment:
+        if (auto answer = bystander_answer(session, reaction.key)) {
+            auto said = bystander_says(session, *answer);
+            effects.insert(effects.end(), said.begin(), said.end());
+            break;
+        }
         add_plan(effects, respond_assessment(answering_document(session, scratch), reaction.key),
                  LISTEN_ERROR_PREFIX);
         break;

@@ -1,6 +1,7 @@
 #include "session/scenario_questions.h"
 
 #include "scenario/scenario_format.h"
+#include "session/stages.h"
 #include "voice/understanding.h"
 #include "voice/word_normaliser.h"
 
@@ -101,14 +102,31 @@ Effects question_answer(const Session& session, const ScenarioQuestion& question
         return {Speak{question.answer, Voice::Patient},
                 Append{"PATIENT: " + question.answer + "\n"}};
     }
+    return bystander_says(session, question.answer);
+}
+
+Effects bystander_says(const Session& session, const std::string& text) {
     std::string name = "Bystander";
     if (const Json* bystander = member(session.scenario, keys::BYSTANDER)) {
         if (const std::string* own = text_member(*bystander, keys::NAME)) {
             name = *own;
         }
     }
-    return {Append{"\nBYSTANDER (" + name + "): " + question.answer + "\n"},
-            Speak{question.answer, Voice::Bystander}};
+    return {Append{"\nBYSTANDER (" + name + "): " + text + "\n"}, Speak{text, Voice::Bystander}};
+}
+
+std::optional<std::string> bystander_answer(const Session& session, std::string_view category) {
+    const Stage* stage = current_stage(session);
+    if (stage == nullptr || stage->speech != Speech::None) {
+        return std::nullopt;
+    }
+    const Json* bystander = member(session.scenario, keys::BYSTANDER);
+    const Json* answers = bystander != nullptr ? member(*bystander, keys::ANSWERS) : nullptr;
+    const std::string* answer = answers != nullptr ? text_member(*answers, category) : nullptr;
+    if (answer == nullptr || answer->empty()) {
+        return std::nullopt;
+    }
+    return *answer;
 }
 
 std::string explain_question(const AskedQuestion& asked) {

@@ -36,6 +36,13 @@ std::optional<AskedQuestion> own_question(const Session& session, std::string_vi
 // line.
 Effects question_answer(const Session& session, const ScenarioQuestion& question);
 
+// A BYSTANDER line with the bystander's name, said in the bystander's voice.
+Effects bystander_says(const Session& session, const std::string& text);
+
+// The bystander's answer to an assessment category, from `bystander.answers`, while the
+// patient cannot answer (the stage in force has speech "none"); nothing otherwise.
+std::optional<std::string> bystander_answer(const Session& session, std::string_view category);
+
 // "scenario question: \"id\", phrase \"...\"", for explain.
 std::string explain_question(const AskedQuestion& asked);
 

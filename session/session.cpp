@@ -55,6 +55,9 @@ void Session::start(Json document, std::string name, double now) {
     limits = read_vital_limits(scenario, report);
     patient_voice = tarn::patient_voice(scenario, report);
     bystander_voice = tarn::bystander_voice(scenario, report);
+    for (const std::string& fault : bystander_answer_faults(scenario)) {
+        report(fault);
+    }
 }
 
 std::optional<std::int64_t> Session::end(double now) {

@@ -1,4 +1,5 @@
 #include "scenario/routes_and_drugs.h"
+#include "session/asking.h"
 #include "session/stages.h"
 #include "session_driver.h"
 
@@ -108,6 +109,44 @@ TEST(HeardInStagesTest, TheStageInForceDecidesWhichTreatmentTheWordsGive) {
     EXPECT_EQ(given_by("drink this juice for me"), "juice_altered");
     driver.give("juice");
     EXPECT_EQ(driver.session.given_interventions.back().id, "juice");
+}
+
+// While the patient cannot speak, the friend answers the categories she knows, in her own
+// voice; the others get no answer, and a patient who can speak answers for himself.
+TEST(BystanderAnswersTest, TheBystanderAnswersWhileThePatientCannot) {
+    const Json overdose = Json::parse(R"({
+        "baseline": {"pulse": 58, "spo2": 84},
+        "assessment": {"events": "Mmmh...", "allergies": "Mmmh..."},
+        "bystander": {"name": "Friend", "sex": "female",
+                      "answers": {"events": "I found her on the bathroom floor."}},
+        "progression": [{"time": 5, "changes": {}}],
+        "stages": [{"id": "unresponsive", "step": 1, "speech": "none"},
+                   {"id": "awake", "intervention": "naloxone"}],
+        "interventions": [{"id": "naloxone", "label": "Naloxone"}]
+    })");
+    SessionDriver driver;
+    driver.start(overdose);
+    auto heard = [&](const char* words) {
+        Effects effects = op::heard(driver.session, words, false, nullptr, driver.clock.now());
+        effects.erase(effects.begin()); // the HEARD line
+        return effects;
+    };
+    const Effects patient_answers = {Speak{"Mmmh...", Voice::Patient},
+                                     Append{"PATIENT: Mmmh...\n"}};
+    EXPECT_EQ(heard("what happened"), patient_answers);
+    driver.run_until(6);
+    EXPECT_THAT(heard("what happened"),
+                ElementsAre(Append{"\nBYSTANDER (Friend): I found her on the bathroom floor.\n"},
+                            Speak{"I found her on the bathroom floor.", Voice::Bystander}));
+    EXPECT_EQ(driver.session.record_events.back().at("understood"),
+              (Json{{"assessment", "events"}}));
+    EXPECT_TRUE(heard("any allergies").empty());
+    EXPECT_THAT(op::ask(driver.session, "events", "Events"),
+                ElementsAre(Append{"\nINSTRUCTOR ASKED: Events\n"},
+                            Append{"\nBYSTANDER (Friend): I found her on the bathroom floor.\n"},
+                            Speak{"I found her on the bathroom floor.", Voice::Bystander}));
+    driver.give("naloxone");
+    EXPECT_EQ(heard("what happened"), patient_answers);
 }
 
 TEST(ScenarioQuestionsTest, AnsweredAfterTheTableByPatientOrBystanderAndRecorded) {
