@@ -214,6 +214,8 @@ public:
         g->addWidget(button("Debrief", 18, [app = &app_] { app->save_debrief(); }), 0, 1);
         g->addWidget(button("Sessions Folder", 18, [app = &app_] { app->open_sessions_folder(); }),
                      1, 0);
+        g->addWidget(button("Class Overview", 18, [app = &app_] { app->save_class_overview(); }), 1,
+                     1);
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "app/debrief_writer.h"
 #include "app/desktop.h"
 #include "app/tarnwick_sim_app.h"
+#include "debrief/class_overview.h"
 #include "debrief/debrief_html.h"
 #include "record/session_recorder.h"
 #include "scenario/catalogue.h"
@@ -160,6 +161,49 @@ void TarnwickSimApp::open_sessions_folder() {
     if (!opened) {
         show_box(MessageKind::Error, "Error",
                  "Could not open the sessions folder:\n" + path_to_utf8(folder));
+    }
+}
+
+std::variant<std::size_t, std::string>
+TarnwickSimApp::write_class_overview(const std::filesystem::path& html,
+                                     const std::string& day) const {
+    std::vector<OverviewRow> rows;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(services_.records_folder, error)) {
+        const auto& file = entry.path();
+        if (file.extension() != RECORD_EXTENSION ||
+            path_to_utf8(file.filename()).starts_with(".")) {
+            continue;
+        }
+        if (auto record = read_session_record(file); record && !record->events.empty()) {
+            rows.push_back(overview_row(*record, path_to_utf8(file.filename())));
+        }
+    }
+    rows = overview_of_day(std::move(rows), day);
+    const std::string heading = "Class overview" + (day.empty() ? std::string() : " - " + day);
+    const auto csv = std::filesystem::path(html).replace_extension(".csv");
+    for (const auto& [file, text] :
+         {std::pair{html, overview_html(rows, heading)}, std::pair{csv, overview_csv(rows)}}) {
+        if (const Placed placed = place_whole_file(file, text, Placement::Replace);
+            placed.file.empty()) {
+            return placed.error;
+        }
+    }
+    return rows.size();
+}
+
+void TarnwickSimApp::save_class_overview() {
+    const auto file = desktop_->choose_save_file("Save Class Overview", "class_overview.html",
+                                                 "Web pages (*.html)");
+    if (file.empty()) {
+        return;
+    }
+    const auto written = write_class_overview(file, "");
+    if (const auto* problem = std::get_if<std::string>(&written)) {
+        show_box(MessageKind::Error, "Error", "Could not write the class overview:\n" + *problem);
+    } else if (!desktop_->open(file)) {
+        show_box(MessageKind::Info, "Class Overview",
+                 "The class overview was saved:\n" + path_to_utf8(file));
     }
 }
 

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 class QObject;
@@ -204,6 +205,13 @@ public:
     void save_debrief();
     // Shows the folder that keeps every session's record and debrief.
     void open_sessions_folder();
+    // Writes one page (`html`, and a CSV beside it) over the sessions in the sessions
+    // folder, of one day ("2026-12-18") or all for an empty day; the number of sessions, or
+    // an error text.
+    std::variant<std::size_t, std::string> write_class_overview(const std::filesystem::path& html,
+                                                                const std::string& day) const;
+    // Asks where, then writes the overview of every session in the folder and opens it.
+    void save_class_overview();
     // Saves timed_transcript() to `file`; false when it cannot be written.
     bool save_transcript_to(const std::filesystem::path& file) const;
 

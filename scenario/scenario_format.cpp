@@ -801,6 +801,9 @@ const FormatKey FORMAT[] = {
     {"stages[].deteriorating", K::TrueFalse,
      "true: the trauma decompensation's change of consciousness enters the stage",
      "reported once on the console at Start; not entered by it"},
+    {"stages[].at_start", K::TrueFalse,
+     "true: the stage is in force from Start, before the first second and anything given",
+     "reported once on the console at Start; not entered at Start"},
     {"limits", K::Object,
      "the range each vital is kept in, a map from vital key to [lowest, highest]: every change "
      "(progression, Force Progression, drift, the instructor's adjustments) stops at the bound; "

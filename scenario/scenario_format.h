@@ -54,6 +54,7 @@ inline constexpr char VITALS_DRIFT_PER_TICK[] = "vitals_drift_per_tick";
 inline constexpr char DETERIORATE_AFTER_SECONDS[] = "deteriorate_after_seconds";
 inline constexpr char STAGES[] = "stages";
 inline constexpr char DETERIORATING[] = "deteriorating";
+inline constexpr char AT_START[] = "at_start";
 // In a progression.
 inline constexpr char INTERVAL[] = "interval";
 inline constexpr char CHANGES[] = "changes";

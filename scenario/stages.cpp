@@ -3,6 +3,7 @@
 #include "scenario/scenario_format.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tarn {
 
@@ -90,11 +91,14 @@ private:
                 faults_.push_back(where + ".intervention is not a set text");
             }
         }
-        if (const Json* flag = member(entry, keys::DETERIORATING); flag != nullptr) {
-            if (flag->is_boolean()) {
-                out.deteriorating = flag->get<bool>();
-            } else {
-                faults_.push_back(where + ".deteriorating is not true or false");
+        for (const auto& [key, flag] : {std::pair{keys::DETERIORATING, &out.deteriorating},
+                                        std::pair{keys::AT_START, &out.at_start}}) {
+            if (const Json* value = member(entry, key); value != nullptr) {
+                if (value->is_boolean()) {
+                    *flag = value->get<bool>();
+                } else {
+                    faults_.push_back(where + "." + key + " is not true or false");
+                }
             }
         }
     }

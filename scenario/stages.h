@@ -26,6 +26,7 @@ struct Stage {
     std::optional<std::int64_t> step;
     std::optional<std::string> intervention;
     bool deteriorating = false;
+    bool at_start = false;
 };
 
 struct StagesRead {

@@ -194,6 +194,7 @@ Effects start(Session& session, StartRequest request, double now) {
         started["bleeding_treatments"] = std::move(treatments);
     }
     session.note(std::move(started));
+    enter_stage_at_start(session);
     Effects effects{
         RefreshMonitor{}, UsageRecord{UsageRecord::Kind::ScenarioStarted, request.name, 0},
         Append{"\n========== SCENARIO START ==========\n"}, Append{"DISPATCH: " + dispatch + "\n"}};

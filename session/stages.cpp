@@ -94,6 +94,11 @@ void enter_stage_of_intervention(Session& session, const std::string& id) {
         session, [&id](const Stage& stage) { return stage.intervention == id; }, "intervention");
 }
 
+void enter_stage_at_start(Session& session) {
+    enter_first(
+        session, [](const Stage& stage) { return stage.at_start; }, "start");
+}
+
 void enter_stage_of_deterioration(Session& session) {
     enter_first(
         session, [](const Stage& stage) { return stage.deteriorating; }, "deteriorating");

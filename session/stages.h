@@ -21,6 +21,8 @@ bool enter_stage(Session& session, const std::string& id, const char* cause);
 void enter_stage_of_step(Session& session, std::int64_t step);
 void enter_stage_of_intervention(Session& session, const std::string& id);
 void enter_stage_of_deterioration(Session& session);
+// The stage a scenario puts in force at Start (`at_start`), if it has one.
+void enter_stage_at_start(Session& session);
 
 // The patient's answers as the stage in force lets him speak: with "words" a spoken answer
 // longer than a few words is cut short; with "none" the patient says nothing (his lines are

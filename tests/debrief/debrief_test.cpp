@@ -1,9 +1,11 @@
+#include "debrief/class_overview.h"
 #include "debrief/critical_actions.h"
 #include "debrief/debrief_html.h"
 #include "debrief/debrief_summary.h"
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <tuple>
 
 namespace tarn {
 namespace {
@@ -286,6 +288,48 @@ TEST(DebriefHtml, OtherRecordedValuesAreATable) {
     EXPECT_NE(many.find("<td>extra_1098</td>"), std::string::npos); // ecg comes first
     EXPECT_EQ(many.find("<td>extra_1099</td>"), std::string::npos);
     EXPECT_NE(many.find("<p>... and 53 more, in the session record.</p>"), std::string::npos);
+}
+
+// The class overview: a row a session, of one day, in the order of Start, and a CSV that a
+// spreadsheet reads as text even where a title looks like a formula.
+TEST(ClassOverview, ARowASessionOfTheChosenDayAndASafeSpreadsheet) {
+    SessionRecord later = short_session();
+    later.events[0]["critical_actions"] =
+        Json::parse(R"([{"assessment": "onset", "within_seconds": 15},
+                        {"assessment": "allergies"}, {"intervention": "ntg"},
+                        {"exam": "chest", "within_seconds": 30}])");
+    later.events[0]["wall"] = "2026-12-18T10:40:00+01:00";
+    later.events.push_back(Json::parse(R"({"t":90,"event":"end","reason":"end"})"));
+    SessionRecord earlier = short_session();
+    earlier.events[0]["wall"] = "2026-12-18T09:15:00+01:00";
+    earlier.events[0]["title"] = "=HYPERLINK(\"x\"), \"the\" case";
+    SessionRecord other_day = short_session();
+    other_day.events[0]["wall"] = "2026-12-17T16:00:00+01:00";
+    const auto rows =
+        overview_of_day({overview_row(later, "b.jsonl"), overview_row(other_day, "c.jsonl"),
+                         overview_row(earlier, "a.jsonl")},
+                        "2026-12-18");
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_EQ(rows[0].record, "a.jsonl");
+    const OverviewRow& judged = rows[1];
+    EXPECT_EQ(judged.scenario, "chest <pain>");
+    EXPECT_TRUE(judged.ended);
+    EXPECT_EQ(std::tie(judged.met, judged.late, judged.missed), std::tuple(2, 1, 1));
+    EXPECT_EQ(judged.wrong, std::vector<std::string>{"Nitroglycerin 0.4 mg SL"});
+    EXPECT_EQ(overview_of_day(rows, "").size(), 2U);
+
+    const std::string page = overview_html(rows, "Class overview - 2026-12-18");
+    EXPECT_NE(page.find("<td>2026-12-18 10:40</td><td>chest &lt;pain&gt;</td><td>1:30</td>"
+                        "<td>2</td><td class=\"missed\">1</td><td class=\"missed\">1</td>"
+                        "<td>Nitroglycerin 0.4 mg SL</td><td>b.jsonl</td>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("1:20 (not ended)"), std::string::npos);
+    EXPECT_EQ(overview_csv(rows),
+              "started,scenario,duration,ended,met,late,missed,wrong treatments,record\r\n"
+              "2026-12-18 09:15,\"'=HYPERLINK(\"\"x\"\"), \"\"the\"\" case\",1:20,no,0,0,0,"
+              "Nitroglycerin 0.4 mg SL,a.jsonl\r\n"
+              "2026-12-18 10:40,chest <pain>,1:30,yes,2,1,1,Nitroglycerin 0.4 mg SL,b.jsonl\r\n");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "session/stages.h"
 #include "session_driver.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -147,6 +148,19 @@ TEST(BystanderAnswersTest, TheBystanderAnswersWhileThePatientCannot) {
                             Speak{"I found her on the bathroom floor.", Voice::Bystander}));
     driver.give("naloxone");
     EXPECT_EQ(heard("what happened"), patient_answers);
+
+    // Found unresponsive: in force from Start, before the first second.
+    Json found = overdose;
+    found["stages"][0] =
+        Json::parse(R"({"id": "unresponsive", "at_start": true, "speech": "none"})");
+    driver.start(found);
+    EXPECT_THAT(heard("what happened"),
+                ElementsAre(Append{"\nBYSTANDER (Friend): I found her on the bathroom floor.\n"},
+                            Speak{"I found her on the bathroom floor.", Voice::Bystander}));
+    const auto& events = driver.session.record_events;
+    EXPECT_NE(std::find(events.begin(), events.end(),
+                        Json{{"event", "stage"}, {"stage", "unresponsive"}, {"cause", "start"}}),
+              events.end());
 }
 
 TEST(ScenarioQuestionsTest, AnsweredAfterTheTableByPatientOrBystanderAndRecorded) {

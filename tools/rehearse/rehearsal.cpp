@@ -522,6 +522,24 @@ void Rehearsal::add_record_commands() {
             out_.line("DEBRIEF", json_text(file));
         }
     };
+    // `overview FILE.html [DAY]`: the class overview of the sessions folder, of one day.
+    commands_["overview"] = [this](const std::string& argument) {
+        run_posted_calls();
+        const auto space = argument.find(' ');
+        const std::string file = argument.substr(0, space);
+        const std::string day = space == std::string::npos ? "" : argument.substr(space + 1);
+        if (file.empty()) {
+            error("overview needs a file name");
+            return;
+        }
+        const auto written = app().write_class_overview(utf8_to_path(file), day);
+        if (const auto* problem = std::get_if<std::string>(&written)) {
+            error(*problem);
+        } else {
+            out_.line("OVERVIEW",
+                      json_text(file) + " " + std::to_string(std::get<std::size_t>(written)));
+        }
+    };
     commands_["save-as"] = [this](const std::string& file) {
         if (file.empty()) {
             error("save-as needs a file name");
