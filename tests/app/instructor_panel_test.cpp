@@ -124,10 +124,10 @@ TEST_F(InstructorPanelTest, SectionsAndButtonsStandInTheirOrderAndPlaces) {
     QPushButton* force = find_button(panel, "Force Progression");
     ASSERT_NE(force, nullptr);
     EXPECT_GT(grid_position(force).first, grid_position(find_button(panel, "- DBP")).first);
-    for (const char* text : {"Save Transcript", "Debrief", "Sessions Folder"}) {
+    for (const char* text : {"Save Transcript", "Debrief", "Sessions Folder", "Class Overview"}) {
         EXPECT_NE(find_button(panel, text), nullptr) << text;
     }
-    EXPECT_EQ(panel->findChildren<QPushButton*>().size(), 59); // 13 history questions, Resume
+    EXPECT_EQ(panel->findChildren<QPushButton*>().size(), 60); // 13 history questions, Resume
     delete panel;
 }
 

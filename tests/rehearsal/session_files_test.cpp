@@ -87,6 +87,30 @@ TEST(SessionFilesTest, SessionsFolderButtonOpensTheRecordsFolder) {
     EXPECT_TRUE(fs::is_directory(work.path() / "app" / "sessions"));
 }
 
+// Two sessions of the class: the button writes the page and the CSV where chosen and opens
+// the page; the console's overview takes one day, and a day without a session is an empty
+// page, not an error.
+TEST(SessionFilesTest, ClassOverviewButtonListsEverySessionOfTheFolder) {
+    test::make_qt_app();
+    const test::TempFolder work("tarnsim-session-files");
+    const fs::path page = work.path() / "class.html";
+    const auto pressed = press_after_session(
+        work.path(),
+        {"end", "start", "wait 3", "end", "save-as " + page.string(), "press 1 Class Overview",
+         "overview " + (work.path() / "none.html").string() + " 1999-01-01"});
+    EXPECT_NE(pressed.output.find("DIALOG \"Save Class Overview\"\nOPEN \"class.html\"\n"),
+              std::string::npos)
+        << pressed.output;
+    EXPECT_NE(pressed.output.find("OVERVIEW \"" + (work.path() / "none.html").string() + "\" 0"),
+              std::string::npos)
+        << pressed.output;
+    const std::string csv = test::file_text(work.path() / "class.csv");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv; // the heading and two rows
+    EXPECT_NE(test::file_text(page).find("<p>2 sessions</p>"), std::string::npos);
+    EXPECT_NE(test::file_text(work.path() / "none.html").find("No session was recorded."),
+              std::string::npos);
+}
+
 using test::file_text;
 
 std::vector<fs::path> files_in(const fs::path& folder, const std::string& extension) {
