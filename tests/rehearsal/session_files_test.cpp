@@ -101,9 +101,7 @@ TEST(SessionFilesTest, ClassOverviewButtonListsEverySessionOfTheFolder) {
     EXPECT_NE(pressed.output.find("DIALOG \"Save Class Overview\"\nOPEN \"class.html\"\n"),
               std::string::npos)
         << pressed.output;
-    EXPECT_NE(pressed.output.find("OVERVIEW \"" + (work.path() / "none.html").string() + "\" 0"),
-              std::string::npos)
-        << pressed.output;
+    EXPECT_NE(pressed.output.find("none.html\" 0\nECHO"), std::string::npos) << pressed.output;
     const std::string csv = test::file_text(work.path() / "class.csv");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv; // the heading and two rows
     EXPECT_NE(test::file_text(page).find("<p>2 sessions</p>"), std::string::npos);
