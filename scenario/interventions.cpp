@@ -239,6 +239,17 @@ public:
         return out;
     }
 
+    // Every moment of the intervention: when given, its delayed effects, its outcomes.
+    static void set_bystander_responds(Intervention& intervention) {
+        intervention.given.bystander_responds = true;
+        for (DelayedMoment& later : intervention.delayed) {
+            later.moment.bystander_responds = true;
+        }
+        for (InterventionOutcome& outcome : intervention.outcomes) {
+            outcome.moment.bystander_responds = true;
+        }
+    }
+
     std::optional<Intervention> entry(const Json& object, const std::string& where) {
         if (!object.is_object()) {
             fault(where, "is not an object");
@@ -263,6 +274,11 @@ public:
         out.min_interval_seconds = seconds(object, keys::MIN_INTERVAL_SECONDS, where).value_or(0.0);
         out.outcomes = outcomes(object, where);
         out.drug = drug_name(text(object, keys::DRUG, where).value_or(""));
+        if (auto speaker = text(object, keys::RESPONSE_BY, where); speaker == "bystander") {
+            set_bystander_responds(out);
+        } else if (speaker && *speaker != "patient") {
+            fault(where + ".response_by", "is neither \"patient\" nor \"bystander\"");
+        }
         if (auto route = text(object, keys::ROUTE, where)) {
             if (auto name = route_name(*route)) {
                 out.route = *name;

@@ -19,6 +19,7 @@ struct InterventionMoment {
     std::map<std::string, std::string> answers;  // assessment category -> answer from then on
     std::map<std::string, std::string> findings; // body region -> finding from then on
     std::optional<std::string> response;         // the patient's words
+    bool bystander_responds = false;             // ... or the bystander's
 
     bool empty() const {
         return changes.empty() && answers.empty() && findings.empty() && !response;

@@ -55,6 +55,8 @@ inline constexpr char DETERIORATE_AFTER_SECONDS[] = "deteriorate_after_seconds";
 inline constexpr char STAGES[] = "stages";
 inline constexpr char DETERIORATING[] = "deteriorating";
 inline constexpr char AT_START[] = "at_start";
+inline constexpr char BYSTANDER_ANSWERS[] = "bystander_answers";
+inline constexpr char RESPONSE_BY[] = "response_by";
 // In a progression.
 inline constexpr char INTERVAL[] = "interval";
 inline constexpr char CHANGES[] = "changes";

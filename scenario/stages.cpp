@@ -27,6 +27,7 @@ public:
         out.id = *id;
         out.answers = texts(entry, keys::ANSWERS, where);
         out.findings = texts(entry, keys::FINDINGS, where);
+        out.bystander_answers = texts(entry, keys::BYSTANDER_ANSWERS, where);
         out.speech = speech(entry, where);
         if (const std::string* cue = text_member(entry, keys::CUE)) {
             out.cue = *cue;

@@ -19,6 +19,8 @@ struct Stage {
     std::string id;
     std::map<std::string, std::string> answers;  // assessment category -> answer
     std::map<std::string, std::string> findings; // body region -> finding
+    // assessment category -> the bystander's answer while the patient cannot answer
+    std::map<std::string, std::string> bystander_answers;
     Speech speech = Speech::Normal;
     std::string cue; // the instructor's one line
     // What enters it: the top-level timeline's step (from 1), an intervention given, the

@@ -4,6 +4,7 @@
 #include "session/bleeding.h"
 #include "session/intervention_repeats.h"
 #include "session/operations.h"
+#include "session/scenario_questions.h"
 #include "session/stages.h"
 #include "support/ascii_case.h"
 #include "voice/understanding.h"
@@ -53,7 +54,10 @@ void moment_effects(Session& session, const InterventionMoment& moment, Effects&
         session.finding_overrides[region] = finding;
         session.stage_findings.erase(region);
     }
-    if (moment.response) {
+    if (moment.response && moment.bystander_responds) {
+        auto said = bystander_says(session, *moment.response);
+        effects.insert(effects.end(), said.begin(), said.end());
+    } else if (moment.response) {
         effects.push_back(Speak{*moment.response, Voice::Patient});
         effects.push_back(Append{"PATIENT: " + *moment.response + "\n"});
     }

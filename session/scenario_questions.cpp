@@ -120,6 +120,10 @@ std::optional<std::string> bystander_answer(const Session& session, std::string_
     if (stage == nullptr || stage->speech != Speech::None) {
         return std::nullopt;
     }
+    if (auto own = stage->bystander_answers.find(std::string(category));
+        own != stage->bystander_answers.end() && !own->second.empty()) {
+        return own->second;
+    }
     const Json* bystander = member(session.scenario, keys::BYSTANDER);
     const Json* answers = bystander != nullptr ? member(*bystander, keys::ANSWERS) : nullptr;
     const std::string* answer = answers != nullptr ? text_member(*answers, category) : nullptr;

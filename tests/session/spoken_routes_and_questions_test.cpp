@@ -149,6 +149,20 @@ TEST(BystanderAnswersTest, TheBystanderAnswersWhileThePatientCannot) {
     driver.give("naloxone");
     EXPECT_EQ(heard("what happened"), patient_answers);
 
+    // A stage's own account takes the place of the bystander's, and a treatment's response
+    // can be the bystander's.
+    Json staged = overdose;
+    staged["stages"][0]["bystander_answers"] = {{"events", "She's been like this an hour."}};
+    staged["interventions"][0]["response_by"] = "bystander";
+    staged["interventions"][0]["response"] = "Is she waking up?";
+    driver.start(staged);
+    driver.run_until(6);
+    EXPECT_THAT(heard("what happened"),
+                ElementsAre(Append{"\nBYSTANDER (Friend): She's been like this an hour.\n"},
+                            Speak{"She's been like this an hour.", Voice::Bystander}));
+    EXPECT_THAT(driver.give("naloxone"),
+                ::testing::Contains(Speak{"Is she waking up?", Voice::Bystander}));
+
     // Found unresponsive: in force from Start, before the first second.
     Json found = overdose;
     found["stages"][0] =

@@ -84,6 +84,7 @@ void stages(const Json& document, const Names& interventions, Findings& findings
         }
         for (const auto& [key, known, what] :
              {std::tuple{keys::ANSWERS, &answered, "assessment category"},
+              std::tuple{keys::BYSTANDER_ANSWERS, &answered, "assessment category"},
               std::tuple{keys::FINDINGS, &regions, "body region"}}) {
             const Json* texts = member(stage, key);
             if (texts == nullptr || !texts->is_object()) {
