@@ -33,6 +33,13 @@ const Json OVERDOSE = Json::parse(R"({
     ]
 })");
 
+// What the words bring after the HEARD line.
+Effects answered(SessionDriver& driver, const char* words) {
+    Effects effects = op::heard(driver.session, words, false, nullptr, driver.clock.now());
+    effects.erase(effects.begin());
+    return effects;
+}
+
 struct SpokenCase {
     const char* words;
     const char* given;         // the intervention given, or "" for none
@@ -127,11 +134,7 @@ TEST(BystanderAnswersTest, TheBystanderAnswersWhileThePatientCannot) {
     })");
     SessionDriver driver;
     driver.start(overdose);
-    auto heard = [&](const char* words) {
-        Effects effects = op::heard(driver.session, words, false, nullptr, driver.clock.now());
-        effects.erase(effects.begin()); // the HEARD line
-        return effects;
-    };
+    auto heard = [&](const char* words) { return answered(driver, words); };
     const Effects patient_answers = {Speak{"Mmmh...", Voice::Patient},
                                      Append{"PATIENT: Mmmh...\n"}};
     EXPECT_EQ(heard("what happened"), patient_answers);
@@ -180,11 +183,7 @@ TEST(BystanderAnswersTest, TheBystanderAnswersWhileThePatientCannot) {
 TEST(ScenarioQuestionsTest, AnsweredAfterTheTableByPatientOrBystanderAndRecorded) {
     SessionDriver driver;
     driver.start(OVERDOSE);
-    auto heard = [&](const char* words) {
-        Effects effects = op::heard(driver.session, words, false, nullptr, driver.clock.now());
-        effects.erase(effects.begin()); // the HEARD line
-        return effects;
-    };
+    auto heard = [&](const char* words) { return answered(driver, words); };
     EXPECT_THAT(heard("so how much does he weigh"),
                 ElementsAre(Append{"\nBYSTANDER (Roommate): About 80 kilos.\n"},
                             Speak{"About 80 kilos.", Voice::Bystander}));
