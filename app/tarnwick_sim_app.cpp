@@ -70,8 +70,8 @@ TarnwickSimApp::TarnwickSimApp(MainWindow* root, AppServices services)
     poster_ = std::make_unique<GuiPoster>();
     debriefs_ =
         std::make_unique<DebriefWriter>([this](std::function<void()> fn) { post(std::move(fn)); });
-    build_ui();
     link_speech();
+    build_ui();
     if (services_.start_workers) {
         start_workers();
     }
@@ -105,6 +105,8 @@ void TarnwickSimApp::link_speech() {
     speech_link_ = std::make_shared<ListenLink>();
     speech_link_->app = this;
     speaking_gate_ = std::make_shared<SpeakingGate>(*services_.clock);
+    talk_key_ = std::make_shared<TalkKey>(*services_.clock);
+    apply_voice_options(read_voice_options(services_.settings));
 }
 
 void TarnwickSimApp::start_workers() {
@@ -122,6 +124,7 @@ void TarnwickSimApp::listen_loop() {
     show_listen_state(ListenState{});
     ListenSeams seams = services_.listen_seams(*services_.audio_queue);
     services_.audio_queue->drop_while(capture_hold());
+    services_.audio_queue->silence_while(capture_silence());
     seams.report_state = [link = listen_link_](const ListenState& state) {
         link->with_app([&](TarnwickSimApp& app) {
             app.post([&app, state] { app.show_listen_state(state); });
@@ -227,6 +230,7 @@ void TarnwickSimApp::build_ui() {
         return main_scroll;
     });
     qApp->installEventFilter(wheel_router_.get());
+    listen_for_talk_key();
     update_vitals_display();
 }
 
@@ -369,7 +373,8 @@ void TarnwickSimApp::report_speech_failure(const std::string& why) {
 }
 
 void TarnwickSimApp::show_voice_state() {
-    const MicButtonLook look = mic_button_look(listen_state_, mic_muted_.load());
+    const MicButtonLook look = mic_button_look(listen_state_, mic_muted_.load(),
+                                               talk_key_->push_to_talk(), talk_key_->held());
     ui_.mic_mute_btn->setText(look.text);
     ui_.mic_mute_btn->setToolTip(look.tooltip);
     set_button_text_colour(ui_.mic_mute_btn, look.colour);
@@ -488,7 +493,8 @@ void TarnwickSimApp::handle_utterance(const std::string& raw, bool is_json) {
         // Understood before the lock: a long utterance must not hold up the GUI's clock.
         const Understood understood = understand(words, understanding_.get());
         post_effects(locked([&](Session& session) {
-            return op::heard(session, words, muted, understanding_.get(), understood, now);
+            return op::heard(session, words, muted, understanding_.get(), understood, now,
+                             ask_again_.load());
         }));
     } catch (const std::exception& e) {
         post_effects(op::listen_error(e.what()));

@@ -3,11 +3,13 @@
 #include "app/desktop.h"
 #include "app/main_window_ui.h"
 #include "app/message_sink.h"
+#include "app/voice_options.h"
 #include "session/effects.h"
 #include "session/session.h"
 #include "support/console.h"
 #include "voice/listen_state.h"
 #include "voice/speaking_gate.h"
+#include "voice/talk_key.h"
 
 #include <atomic>
 #include <chrono>
@@ -39,6 +41,7 @@ struct KeptRecord;
 struct ListenSeams;
 struct Understanding;
 class UsageLogger;
+class VoiceSettingsDialog;
 class WheelRouter;
 
 // The most of one event's text that reaches the transcript, and of one message box's
@@ -150,6 +153,19 @@ public:
         return [gate = speaking_gate_] { return gate->holds_capture(); };
     }
     void set_full_duplex(bool full) { speaking_gate_->set_full_duplex(full); }
+    // Push to talk: true while captured audio is to reach the recogniser as silence (the
+    // talk key is up). Any thread, for as long as the clock lives.
+    std::function<bool()> capture_silence() const {
+        return [key = talk_key_] { return key->silences_capture(); };
+    }
+    // The options of the panel's Voice Settings, applied at once and kept in the settings.
+    VoiceOptions voice_options() const { return voice_options_; }
+    void set_voice_options(const VoiceOptions& options);
+    // Opens the Voice Settings dialog (not modal); it sets the options when accepted.
+    void open_voice_settings();
+    VoiceSettingsDialog* voice_settings_dialog() const { return voice_settings_dialog_; }
+    // The talk key went down or up: Space in the program's windows, or a pedal sending it.
+    void talk_key(bool down);
 
     // One pass of each timed worker, as it runs after its one-second sleep. The workers
     // call these; the rehearsal console and tests call them with a simulated clock.
@@ -237,6 +253,8 @@ private:
     void link_speech();
     void report_speech_failure(const std::string& why);
     void show_voice_state();
+    void apply_voice_options(const VoiceOptions& options);
+    void listen_for_talk_key();
     void keep_record(const RecordEvents& facts);
     void record_lines(const std::vector<std::string>& texts);
     void finish_record();
@@ -291,6 +309,11 @@ private:
     // How a speech child's failure, reported on any thread, reaches this object.
     std::shared_ptr<ListenLink> speech_link_;
     std::shared_ptr<SpeakingGate> speaking_gate_;
+    std::shared_ptr<TalkKey> talk_key_;
+    VoiceOptions voice_options_; // GUI thread only; the workers read the atomics below
+    std::atomic<bool> ask_again_{false};
+    std::unique_ptr<QObject> talk_key_filter_;
+    VoiceSettingsDialog* voice_settings_dialog_ = nullptr; // a child of the main window
 };
 
 } // namespace tarn

@@ -31,12 +31,18 @@ QString voice_status_text(const ListenState& state, const QString& speech_proble
     return text;
 }
 
-MicButtonLook mic_button_look(const ListenState& state, bool muted) {
+MicButtonLook mic_button_look(const ListenState& state, bool muted, bool push_to_talk,
+                              bool talking) {
     if (muted) {
         return {"Mic: MUTED", "red", {}};
     }
     if (state.capture == ListenCapture::Failed) {
         return {"Mic: UNAVAILABLE", "gray", QString::fromStdString(state.problem)};
+    }
+    if (push_to_talk) {
+        return talking ? MicButtonLook{"Mic: TALKING", "green", {}}
+                       : MicButtonLook{"Mic: HOLD SPACE", "darkorange",
+                                       "Push to talk: hold Space (or the pedal) while you speak"};
     }
     return {"Mic: LIVE", "green", {}};
 }

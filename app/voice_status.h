@@ -19,7 +19,9 @@ struct MicButtonLook {
 QString voice_status_text(const ListenState& state, const QString& speech_problem);
 
 // "Mic: MUTED" while muted; "Mic: UNAVAILABLE", with the reason as tooltip, when capture
-// or the recogniser failed; else "Mic: LIVE".
-MicButtonLook mic_button_look(const ListenState& state, bool muted);
+// or the recogniser failed; with push to talk "Mic: HOLD SPACE", or "Mic: TALKING" while the
+// key is held; else "Mic: LIVE".
+MicButtonLook mic_button_look(const ListenState& state, bool muted, bool push_to_talk = false,
+                              bool talking = false);
 
 } // namespace tarn

@@ -13,6 +13,7 @@
 #include "session/scenario_questions.h"
 #include "session/stages.h"
 #include "support/ascii_case.h"
+#include "voice/misheard.h"
 #include "voice/understanding.h"
 
 #include <algorithm>
@@ -401,6 +402,16 @@ std::string recognised_words(const std::string& result) {
     return words != nullptr && words->is_string() ? words->get<std::string>() : "";
 }
 
+namespace {
+
+// A patient who cannot speak in the stage in force does not ask to hear it again.
+bool patient_can_answer(const Session& session) {
+    const Stage* stage = current_stage(session);
+    return stage == nullptr || stage->speech != Speech::None;
+}
+
+} // namespace
+
 Effects heard(Session& session, const std::string& lower_cased_words, bool mic_muted,
               const Understanding* understanding, double now) {
     return heard(session, lower_cased_words, mic_muted, understanding,
@@ -408,7 +419,8 @@ Effects heard(Session& session, const std::string& lower_cased_words, bool mic_m
 }
 
 Effects heard(Session& session, const std::string& lower_cased_words, bool mic_muted,
-              const Understanding* understanding, const Understood& result, double now) {
+              const Understanding* understanding, const Understood& result, double now,
+              bool ask_again) {
     if (lower_cased_words.empty() || mic_muted) {
         return {};
     }
@@ -426,6 +438,7 @@ Effects heard(Session& session, const std::string& lower_cased_words, bool mic_m
             return effects;
         }
         if (const Intervention* given = spoken.intervention) {
+            session.asked_again = false;
             session.note({{"event", "heard"},
                           {"text", lower_cased_words},
                           {"understood", {{"intervention", given->id}}}});
@@ -434,6 +447,7 @@ Effects heard(Session& session, const std::string& lower_cased_words, bool mic_m
             return effects;
         }
         if (auto asked = own_question(session, lower_cased_words, understanding, result)) {
+            session.asked_again = false;
             session.note({{"event", "heard"},
                           {"text", lower_cased_words},
                           {"understood", {{"question", asked->question->id}}}});
@@ -441,9 +455,20 @@ Effects heard(Session& session, const std::string& lower_cased_words, bool mic_m
             effects.insert(effects.end(), answer.begin(), answer.end());
             return spoken_as_the_stage_allows(session, std::move(effects));
         }
-        session.note({{"event", "heard"},
+        Json event = {{"event", "heard"},
                       {"text", lower_cased_words},
-                      {"understood", understood(result.reaction)}});
+                      {"understood", understood(result.reaction)}};
+        const bool misheard = sounds_misheard(lower_cased_words, result, understanding);
+        if (ask_again && misheard && !session.asked_again && patient_can_answer(session)) {
+            session.asked_again = true;
+            event["asked_again"] = true;
+            session.note(std::move(event));
+            auto again = from_plan(quick_patient_speak(ASK_AGAIN_TEXT));
+            effects.insert(effects.end(), again.begin(), again.end());
+            return effects;
+        }
+        session.asked_again = session.asked_again && misheard;
+        session.note(std::move(event));
         interpret(session, result.reaction, effects);
         effects = spoken_as_the_stage_allows(session, std::move(effects));
     } catch (const std::exception& e) {

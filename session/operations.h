@@ -81,9 +81,12 @@ std::string recognised_words(const std::string& result);
 Effects heard(Session& session, const std::string& lower_cased_words, bool mic_muted,
               const Understanding* understanding, double now);
 // The same with the words already understood (understand(lower_cased_words, understanding)),
-// so that the application can understand them before it takes the session's lock.
+// so that the application can understand them before it takes the session's lock. With
+// `ask_again`, words that sound misheard get the patient's "Sorry, what?" once; the next
+// misheard words in a row get nothing, as without it.
 Effects heard(Session& session, const std::string& lower_cased_words, bool mic_muted,
-              const Understanding* understanding, const Understood& understood, double now);
+              const Understanding* understanding, const Understood& understood, double now,
+              bool ask_again = false);
 Effects listen_error(const std::string& what);
 
 } // namespace op

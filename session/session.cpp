@@ -36,6 +36,7 @@ void Session::start(Json document, std::string name, double now) {
     stage.reset();
     stage_answers.clear();
     stage_findings.clear();
+    asked_again = false;
     InterventionsRead read = read_interventions(scenario);
     interventions = std::move(read.interventions);
     for (const std::string& fault : read.faults) {

@@ -90,6 +90,8 @@ struct Session {
     std::optional<std::size_t> stage;
     std::set<std::string> stage_answers;
     std::set<std::string> stage_findings;
+    // The patient asked "Sorry, what?" and has not understood anything since.
+    bool asked_again = false;
 
     bool has_scenario() const { return scenario.is_object() && !scenario.empty(); }
 

@@ -1,5 +1,6 @@
 #include "voice/audio_queue.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tarn {
@@ -9,6 +10,9 @@ void AudioQueue::push(AudioBlock block) {
         std::lock_guard lock(mutex_);
         if (closed_ || (hold_ && hold_())) {
             return;
+        }
+        if (quiet_ && quiet_()) {
+            std::ranges::fill(block, char{0});
         }
         blocks_.push_back(std::move(block));
     }
@@ -41,14 +45,22 @@ void AudioQueue::drop_while(std::function<bool()> hold) {
     hold_ = std::move(hold);
 }
 
+void AudioQueue::silence_while(std::function<bool()> quiet) {
+    std::lock_guard lock(mutex_);
+    quiet_ = std::move(quiet);
+}
+
 void AudioQueue::close() {
     std::function<bool()> hold;
+    std::function<bool()> quiet;
     {
         std::lock_guard lock(mutex_);
         closed_ = true;
         blocks_.clear();
         hold = std::move(hold_);
         hold_ = nullptr;
+        quiet = std::move(quiet_);
+        quiet_ = nullptr;
     }
     available_.notify_all();
 }

@@ -31,6 +31,9 @@ public:
     // voice, captured while it speaks. `hold` is asked on the pushing thread, must not
     // wait, and is let go at close(); empty: every block is queued.
     void drop_while(std::function<bool()> hold);
+    // Blocks pushed while `quiet` returns true are queued as silence of the same length:
+    // push to talk with the key up. The same rules as for `hold`.
+    void silence_while(std::function<bool()> quiet);
 
     // Takes the oldest block, waiting as long as it takes. Returns nothing once the queue
     // has been closed, even if blocks are still waiting: closing means the program ends.
@@ -48,6 +51,7 @@ private:
     std::deque<AudioBlock> blocks_;
     bool closed_ = false;
     std::function<bool()> hold_;
+    std::function<bool()> quiet_;
 };
 
 } // namespace tarn

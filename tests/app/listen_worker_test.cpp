@@ -1,9 +1,13 @@
 #include "app/main_window_ui.h"
+#include "app/voice_settings_dialog.h"
 #include "app_fixture.h"
 #include "voice/audio_queue.h"
 #include "voice/listen_loop.h"
 
+#include <QCheckBox>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -16,6 +20,7 @@ class WordsRecognizer final : public Recognizer {
 public:
     bool accept_waveform(std::span<const char> block) override {
         last_ = std::string(block.begin(), block.end());
+        std::erase(last_, '\0'); // silence holds no words
         return true;
     }
     std::string final_result() override { return R"({"text": ")" + last_ + "\"}"; }
@@ -184,6 +189,43 @@ TEST_F(ListenWorkerTest, TheMicButtonAndStatusLineTellWhatListens) {
         EXPECT_EQ(mic->text(), c.mic);
         app_.reset();
     }
+}
+
+// Push to talk, chosen in Voice Settings: only what is said while Space is held reaches the
+// patient, and for a short tail after; the microphone button tells the mode, and a focused
+// button is not pressed by the talk key.
+TEST_F(ListenWorkerTest, PushToTalkHearsOnlyWhileSpaceIsHeld) {
+    make_listening_app(true);
+    app_->open_voice_settings();
+    VoiceSettingsDialog* dialog = app_->voice_settings_dialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->push_to_talk_box()->setChecked(true);
+    dialog->accept();
+    EXPECT_TRUE(app_->voice_options().push_to_talk);
+    wait_for_mic("Mic: HOLD SPACE");
+
+    QPushButton* mic = app_->ui().mic_mute_btn;
+    auto space = [mic](QEvent::Type type) {
+        QKeyEvent key(type, Qt::Key_Space, Qt::NoModifier, " ");
+        QCoreApplication::sendEvent(mic, &key);
+    };
+    say("not meant for the patient");
+    space(QEvent::KeyPress);
+    EXPECT_EQ(mic->text(), "Mic: TALKING");
+    say("for the patient");
+    wait_for_transcript("HEARD: for the patient");
+    space(QEvent::KeyRelease);
+    EXPECT_EQ(mic->text(), "Mic: HOLD SPACE");
+    clock_.advance(TALK_KEY_TAIL_S * 2);
+    say("after the key came up");
+    space(QEvent::KeyPress);
+    say("marker");
+    wait_for_transcript("HEARD: marker");
+    space(QEvent::KeyRelease);
+
+    const QString text = app_->ui().output->toPlainText();
+    EXPECT_EQ(text.count("HEARD: "), 2) << text.toStdString();
+    EXPECT_FALSE(app_->mic_muted()) << "Space pressed the focused button";
 }
 
 } // namespace

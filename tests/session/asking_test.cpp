@@ -1,5 +1,6 @@
 #include "session/asking.h"
 #include "session/operations.h"
+#include "voice/understanding.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -89,6 +90,40 @@ TEST(Ask, AnswersTheCategoryAndRecordsThatTheInstructorAsked) {
                 ElementsAre(Append{"\nINSTRUCTOR ASKED: Onset\n"},
                             Speak{"Still an hour ago, but better.", Voice::Patient},
                             Append{"PATIENT: Still an hour ago, but better.\n"}));
+}
+
+// With asking again chosen, misheard words get the patient's "Sorry, what?" once; more of
+// them in a row get nothing, as without the option, until words are understood again. A
+// statement of care, a patient who cannot speak and a stopped scenario never get it.
+TEST(AskingAgain, OnceForMisheardWordsAndNeverForAStatement) {
+    auto heard = [](Session& session, const std::string& text, bool ask_again) {
+        return op::heard(session, text, false, nullptr, understand(text, nullptr), 5.0, ask_again);
+    };
+    const Effects only_heard{Append{"\nHEARD: purple monkey\n"}};
+    const Effects asked{Append{"\nHEARD: purple monkey\n"}, Speak{"Sorry, what?", Voice::Patient},
+                        Append{"PATIENT: Sorry, what?\n"}};
+
+    Session session = started();
+    EXPECT_EQ(heard(session, "purple monkey", false), only_heard);
+    EXPECT_EQ(heard(session, "purple monkey", true), asked);
+    EXPECT_EQ(session.record_events.back().value("asked_again", false), true);
+    EXPECT_EQ(heard(session, "purple monkey", true), only_heard);
+    EXPECT_EQ(session.record_events.back().count("asked_again"), 0U);
+    heard(session, "when did it start", true);
+    EXPECT_EQ(heard(session, "purple monkey", true), asked);
+
+    Session statement = started();
+    EXPECT_EQ(heard(statement, "we are going to take good care of you", true),
+              (Effects{Append{"\nHEARD: we are going to take good care of you\n"}}));
+
+    Session silent;
+    Json unresponsive = SCENARIO;
+    unresponsive["stages"] = Json::parse(R"([{"id": "out", "at_start": true, "speech": "none"}])");
+    op::start(silent, {"case", "case.json", true, {unresponsive, ""}}, 0.0);
+    EXPECT_EQ(heard(silent, "purple monkey", true), only_heard);
+
+    op::pause(session);
+    EXPECT_EQ(heard(session, "purple monkey", true), only_heard);
 }
 
 } // namespace

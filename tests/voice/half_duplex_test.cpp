@@ -3,6 +3,7 @@
 #include "support/clock.h"
 #include "voice/audio_queue.h"
 #include "voice/speaking_gate.h"
+#include "voice/talk_key.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -75,6 +76,45 @@ TEST(SpokenSecondsEstimate, FollowsTheCharactersOfTheText) {
     EXPECT_NEAR(spoken_seconds_estimate("Just my blood pressure pill."), 2.0, 0.01);
     // One character each, however many bytes it takes.
     EXPECT_EQ(spoken_seconds_estimate("caf\xc3\xa9"), spoken_seconds_estimate("cafe"));
+}
+
+// Push to talk: with the key up the capture reaches the recogniser as silence of the same
+// length, so that it hears the pause and ends the utterance; with the key down, and for a
+// short tail after it comes up, the words pass. Without the mode nothing is silenced.
+TEST(PushToTalkTest, CaptureIsSilencedUnlessTheKeyIsHeldOrJustLetGo) {
+    ManualClock clock;
+    TalkKey key(clock);
+    AudioQueue queue;
+    queue.silence_while([&key] { return key.silences_capture(); });
+    const std::string quiet(5, '\0');
+
+    queue.push(block("mode off"));
+    key.set_push_to_talk(true);
+    queue.push(block("key up"));
+    key.press();
+    key.press(); // the keyboard's repeat
+    queue.push(block("key down"));
+    clock.advance(3.0);
+    key.release();
+    clock.advance(TALK_KEY_TAIL_S - 0.01);
+    queue.push(block("tail.."));
+    clock.advance(0.02);
+    queue.push(block("after"));
+    key.release(); // a second release changes nothing
+    queue.push(block("still"));
+    key.press();
+    key.set_push_to_talk(false);
+    key.release();
+    queue.push(block("mode off again"));
+
+    EXPECT_EQ(next(queue), "mode off");
+    EXPECT_EQ(next(queue), std::string(6, '\0'));
+    EXPECT_EQ(next(queue), "key down");
+    EXPECT_EQ(next(queue), "tail..");
+    EXPECT_EQ(next(queue), quiet);
+    EXPECT_EQ(next(queue), quiet);
+    EXPECT_EQ(next(queue), "mode off again");
+    EXPECT_EQ(next(queue), "(nothing)");
 }
 
 } // namespace

@@ -61,6 +61,7 @@ Rehearsal::Rehearsal(RehearsalOptions options, std::ostream& out)
     add_record_commands();
     add_classroom_commands();
     add_screen_commands();
+    add_voice_commands();
     start_up();
 }
 
@@ -464,6 +465,7 @@ Recognizer* Rehearsal::listen_recognizer() {
         };
         recognizer_ = load_listen_recognizer(*listen_seams_);
         listen_queue_.drop_while(app().capture_hold());
+        listen_queue_.silence_while(app().capture_silence());
         run_posted_calls();
     }
     return recognizer_.get();

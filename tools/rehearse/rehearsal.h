@@ -90,6 +90,9 @@ private:
     // readout, scenario-info: rehearsal_screens.cpp
     void add_screen_commands();
     QWidget* first_open_panel();
+    // voice-settings, talk-key: rehearsal_voice.cpp
+    void add_voice_commands();
+    void choose_voice_settings(const std::string& names);
 
     void catalogue();
     void select(const std::string& name);
