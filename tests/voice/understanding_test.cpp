@@ -559,6 +559,12 @@ TEST(Understanding, StatementsOfCareAreNotAnswered) {
         {"we'll check your temperature again in a bit", "nothing"},
         {"this spray goes under your tongue", "nothing"},
         {"grab my hands and squeeze", "exam right_arm left_arm"},
+        {"the contractions are getting closer, the baby is coming soon", "nothing"},
+        {"the epi is working, your breathing sounds better", "nothing"},
+        {"it could be your appendix, the doctors will check", "nothing"},
+        {"no food or water until the doctor sees you", "nothing"},
+        {"no one is going to hurt you", "nothing"},
+        {"let me listen to your breathing", "exam chest"},
     });
 }
 
@@ -670,6 +676,15 @@ TEST(Understanding, CasualThirdPersonObstetricAndMechanismQuestions) {
         {"when did the wheezing kick in", "answer onset"},
         {"is it a mild, moderate or severe pain", "answer severity"},
         {"can you cycle the cuff again", "vital bp"},
+        {"any trouble speaking", "answer symptoms"},
+        {"is she acting any different than usual", "answer symptoms"},
+        {"when was she last normal", "answer onset"},
+        {"when did you find her", "answer onset"},
+        {"was he awake when you found him", "answer events"},
+        {"did someone hit you", "answer events"},
+        {"was the house full of smoke", "answer events"},
+        {"how many contractions have you had in the last ten minutes", "answer time"},
+        {"who's this with you", "answer orientation"},
     });
 }
 
