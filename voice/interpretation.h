@@ -32,10 +32,11 @@ struct TableMatch {
     std::string_view phrase;
 };
 
-// Decides what one lower-cased utterance asks for. A phrase counts wherever its characters
-// stand side by side, inside words too; which phrase wins is settled by the order of the
-// tests alone (vital requests, then exam categories, then assessment categories, each in
-// table order), never by where or how often phrases occur in the text.
+// Decides what one lower-cased utterance asks for. A phrase counts where it stands as whole
+// words; its last word may carry a plural, possessive, "ly" or "ness" ending ("deep breaths",
+// "constantly"), nothing else. Which phrase wins is settled by the order of the tests alone
+// (vital requests, then exam categories, then assessment categories, each in table order),
+// never by where or how often phrases occur in the text.
 Interpretation interpret_text(std::string_view lower_cased_text);
 TableMatch match_table(std::string_view lower_cased_text);
 

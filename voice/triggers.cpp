@@ -157,7 +157,7 @@ constexpr Phrase PULSE[] = {"pulse", "heart rate"};
 constexpr Phrase BP[] = {"blood pressure", "check bp"};
 constexpr Phrase BGL[] = {"glucose", "blood sugar", "blood glucose"};
 constexpr Phrase SPO2[] = {"spo2", "spo 2", "oxygen saturation", "sats"};
-constexpr Phrase ETCO2[] = {"etco2", "et co2", "capno", "end tidal"};
+constexpr Phrase ETCO2[] = {"etco2", "et co2", "capno", "end tidal", "capnography", "capnogram"};
 
 } // namespace
 

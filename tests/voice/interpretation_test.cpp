@@ -50,8 +50,8 @@ TEST(InterpretText, RecogniserUtterancesGetOneReactionByTheOrderOfTests) {
         {"i'm going to check your chest and take your pulse", "vital pulse"},
         {"what's your blood pressure", "vital bp"},
         {"check your pulse ox", "vital spo2"},
-        {"impulse", "vital pulse"},
-        {"are you reaching for something", "answer quality"},
+        {"impulse", "nothing"},
+        {"are you reaching for something", "nothing"},
         {"any chest pain take a deep breath", "exam chest"},
         {"check your left leg and check your right leg", "exam right_leg"},
         {"head to toe check your pelvis", "exam pelvis"},
@@ -103,17 +103,28 @@ TEST(InterpretText, NoSpokenRequestForTheEcgRhythm) {
     });
 }
 
-TEST(InterpretText, PhrasesAreExactRunsOfCharactersAnywhere) {
+TEST(InterpretText, PhrasesStandAsWholeWordsWithTheirEndings) {
     expect_reactions({
         {"", "nothing"},
         {"  pulse  ", "vital pulse"},
-        {"pulseox", "vital pulse"},
+        {"pulse, please", "vital pulse"},
         {"pul se", "nothing"},
         {"PULSE", "nothing"},
         {"your saturation", "nothing"},
+        // Inside another word a phrase is not heard.
+        {"pulseox", "nothing"},
+        {"he's pulseless", "nothing"},
+        {"any painkillers", "nothing"},
+        {"where are your keys", "nothing"},
+        {"a sharpie", "nothing"},
+        // Its last word may take a plural, possessive, adverb or noun ending.
+        {"the pulse's strong", "vital pulse"},
+        {"take some deep breaths", "exam chest"},
         {"constantly", "answer time"},
         {"any tightness", "answer quality"},
         {"dullness", "answer quality"},
+        {"any pains", "answer symptoms"},
+        {"deep breathing", "nothing"},
     });
 }
 

@@ -144,7 +144,8 @@ TEST(Understanding, ASecondSetWrittenApartStaysAboveAFloor) {
 // At least 95 % of the questions get the right reaction, and no statement of care is
 // answered.
 TEST(Understanding, HeldOutSetsStayAboveTheFloor) {
-    for (const char* name : {"heldout/set_a.txt", "heldout/set_b.txt", "heldout/set_g.txt"}) {
+    for (const char* name : {"heldout/set_a.txt", "heldout/set_b.txt", "heldout/set_g.txt",
+                             "heldout/set_h.txt", "heldout/set_i.txt"}) {
         Measured m = measure(name);
         ASSERT_GT(m.lines, 100) << name;
         EXPECT_GE(m.questions_right * 100, m.questions * 95) << name;
@@ -250,6 +251,14 @@ TEST(Understanding, PrecedenceRulesOverTheTable) {
          "arrest-smoke-burn-events"},
         {"what was burning", "answer events", "arrest-smoke-burn-events"},
         {"does your throat feel sore or tight", "answer symptoms", "complaint-words"},
+        {"is your chest tight", "answer symptoms", "tight-chest"},
+        {"any pressure in your chest", "answer symptoms", "tight-chest"},
+        {"how long was she under the water", "answer events", "in-the-water"},
+        {"how long was he down before you called", "answer events", "arrest-smoke-burn-events"},
+        {"your blood pressure's a little high but that's okay", "nothing", "told-it-is-fine"},
+        {"we'll check your blood pressure again in a few minutes", "nothing", "reading-to-treat"},
+        {"you're going to feel some pressure while i hold this on the bleeding", "nothing",
+         "care-statement"},
     };
     for (const RuleCase& c : cases) {
         Understood result = understand(c.utterance, shipped().get());
@@ -284,6 +293,12 @@ TEST(Understanding, PrecedenceRulesStopShortOfTheirExceptions) {
         {"have you been in the hospital before", "answer history"},
         {"let me feel your pulse", "vital pulse"},
         {"i'll just pop this on your finger to check your oxygen", "vital spo2"},
+        {"is the pain tight or sharp", "answer quality"},
+        {"does it feel like pressure", "answer quality"},
+        {"when did this chest pain first come on", "answer onset"},
+        {"when did she last drink some water", "answer last_oral"},
+        {"check his blood pressure again", "vital bp"},
+        {"have you had a seizure before", "answer history"},
     });
 }
 
@@ -534,6 +549,22 @@ TEST(Understanding, StatementsOfCareAreNotAnswered) {
         {"squeeze my hand if it hurts", "nothing"},
         {"if you had to say a number out of ten what would it be", "answer severity"},
         {"the doctor wants to know if you have allergies", "answer allergies"},
+        {"you had a seizure, you're in an ambulance now", "nothing"},
+        {"he swallowed a lot of water, we'll watch his breathing closely", "nothing"},
+        {"you were under the water for a bit, so we're taking you in to be checked", "nothing"},
+        {"i need you to calm down, nobody is going to hurt you", "nothing"},
+        {"bring his pill bottles with you", "nothing"},
+        {"the stroke team is waiting for us", "nothing"},
+        {"you've got a cut on your head but the bleeding has stopped", "nothing"},
+        {"we'll check your temperature again in a bit", "nothing"},
+        {"this spray goes under your tongue", "nothing"},
+        {"grab my hands and squeeze", "exam right_arm left_arm"},
+        {"the contractions are getting closer, the baby is coming soon", "nothing"},
+        {"the epi is working, your breathing sounds better", "nothing"},
+        {"it could be your appendix, the doctors will check", "nothing"},
+        {"no food or water until the doctor sees you", "nothing"},
+        {"no one is going to hurt you", "nothing"},
+        {"let me listen to your breathing", "exam chest"},
     });
 }
 
@@ -594,6 +625,8 @@ TEST(Understanding, PrecedenceRulesForScalesProvocationDurationAndSpread) {
         {"where are you right now", "answer orientation"},
         {"any chest pain take a deep breath", "exam chest"},
         {"how long have you had the pain", "answer onset"},
+        {"can you smile for me and show me your teeth", "exam head"},
+        {"hold both arms out in front of you and close your eyes", "exam right_arm left_arm"},
     });
 }
 
@@ -631,6 +664,27 @@ TEST(Understanding, CasualThirdPersonObstetricAndMechanismQuestions) {
         {"do you feel like you need to push", "answer symptoms"},
         {"does she react badly to any drugs", "answer allergies"},
         {"does your heart feel like it's racing", "answer symptoms"},
+        {"what seems to be the trouble", "answer symptoms"},
+        {"what were you stung by", "answer events"},
+        {"do you carry an epipen", "answer medications"},
+        {"is he on any seizure medication", "answer medications"},
+        {"are you taking any prenatal vitamins", "answer medications"},
+        {"did you have problems with your last delivery", "answer history"},
+        {"who pulled him out of the pool", "answer events"},
+        {"has he done this before", "answer history"},
+        {"was anybody with him when he took it", "answer events"},
+        {"when did the wheezing kick in", "answer onset"},
+        {"is it a mild, moderate or severe pain", "answer severity"},
+        {"can you cycle the cuff again", "vital bp"},
+        {"any trouble speaking", "answer symptoms"},
+        {"is she acting any different than usual", "answer symptoms"},
+        {"when was she last normal", "answer onset"},
+        {"when did you find her", "answer onset"},
+        {"was he awake when you found him", "answer events"},
+        {"did someone hit you", "answer events"},
+        {"was the house full of smoke", "answer events"},
+        {"how many contractions have you had in the last ten minutes", "answer time"},
+        {"who's this with you", "answer orientation"},
     });
 }
 
