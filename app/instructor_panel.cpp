@@ -120,6 +120,8 @@ public:
                      1, 0);
         g->addWidget(button("Voice Settings", 20, [app = &app_] { app->open_voice_settings(); }), 1,
                      1);
+        g->addWidget(
+            button("Microphone Check", 20, [app = &app_] { app->open_microphone_check(); }), 2, 0);
     }
 
     // In a section of its own, which a scenario without bleeding sites hides.

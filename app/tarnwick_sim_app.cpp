@@ -656,6 +656,7 @@ void TarnwickSimApp::append_outputs(const std::vector<std::string>& texts) {
     QScrollBar* bar = ui_.output->verticalScrollBar();
     bar->setValue(bar->maximum());
     record_lines(shown);
+    note_heard_words(shown);
     if (on_transcript_append) {
         for (const std::string& text : shown) {
             on_transcript_append(text);

@@ -42,6 +42,7 @@ struct ListenSeams;
 struct Understanding;
 class UsageLogger;
 class VoiceSettingsDialog;
+class MicrophoneCheckDialog;
 class WheelRouter;
 
 // The most of one event's text that reaches the transcript, and of one message box's
@@ -166,6 +167,9 @@ public:
     VoiceSettingsDialog* voice_settings_dialog() const { return voice_settings_dialog_; }
     // The talk key went down or up: Space in the program's windows, or a pedal sending it.
     void talk_key(bool down);
+    // Opens the Microphone Check (not modal): the level, the recogniser, the last words heard.
+    void open_microphone_check();
+    MicrophoneCheckDialog* microphone_check() const { return microphone_check_; }
 
     // One pass of each timed worker, as it runs after its one-second sleep. The workers
     // call these; the rehearsal console and tests call them with a simulated clock.
@@ -255,6 +259,7 @@ private:
     void show_voice_state();
     void apply_voice_options(const VoiceOptions& options);
     void listen_for_talk_key();
+    void note_heard_words(const std::vector<std::string>& appended);
     void keep_record(const RecordEvents& facts);
     void record_lines(const std::vector<std::string>& texts);
     void finish_record();
@@ -314,6 +319,8 @@ private:
     std::atomic<bool> ask_again_{false};
     std::unique_ptr<QObject> talk_key_filter_;
     VoiceSettingsDialog* voice_settings_dialog_ = nullptr; // a child of the main window
+    MicrophoneCheckDialog* microphone_check_ = nullptr;    // a child of the main window
+    QString last_heard_;                                   // GUI thread only
 };
 
 } // namespace tarn

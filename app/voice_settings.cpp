@@ -1,10 +1,14 @@
 // The application object's voice options: push to talk, a headset, asking again.
 #include "app/main_window.h"
+#include "app/main_window_ui.h"
+#include "app/microphone_check.h"
 #include "app/talk_key_filter.h"
 #include "app/tarnwick_sim_app.h"
 #include "app/voice_settings_dialog.h"
+#include "voice/audio_queue.h"
 
 #include <QApplication>
+#include <QLabel>
 
 namespace tarn {
 
@@ -48,6 +52,30 @@ void TarnwickSimApp::listen_for_talk_key() {
     talk_key_filter_ = std::make_unique<TalkKeyFilter>(
         [key = talk_key_] { return key->push_to_talk(); }, [this](bool down) { talk_key(down); });
     qApp->installEventFilter(talk_key_filter_.get());
+}
+
+void TarnwickSimApp::open_microphone_check() {
+    if (microphone_check_ == nullptr) {
+        MicrophoneCheckDialog::Sources sources;
+        sources.peak = [queue = services_.audio_queue] { return queue ? queue->last_peak() : 0; };
+        sources.voice_status = [this] { return ui_.voice_status->text(); };
+        sources.last_heard = [this] { return last_heard_; };
+        microphone_check_ = new MicrophoneCheckDialog(root_, std::move(sources));
+    }
+    microphone_check_->refresh();
+    microphone_check_->show();
+    microphone_check_->raise();
+    microphone_check_->activateWindow();
+}
+
+// The transcript's own "HEARD" lines are what the recogniser made of the words.
+void TarnwickSimApp::note_heard_words(const std::vector<std::string>& appended) {
+    constexpr std::string_view prefix = "\nHEARD: ";
+    for (const std::string& text : appended) {
+        if (text.starts_with(prefix)) {
+            last_heard_ = QString::fromStdString(text.substr(prefix.size())).trimmed();
+        }
+    }
 }
 
 } // namespace tarn

@@ -1,11 +1,29 @@
 #include "voice/audio_queue.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace tarn {
 
+namespace {
+
+int peak_of(const AudioBlock& block) {
+    int peak = 0;
+    for (std::size_t i = 0; i + 1 < block.size(); i += BYTES_PER_FRAME) {
+        const auto low = static_cast<unsigned char>(block[i]);
+        const auto high = static_cast<unsigned char>(block[i + 1]);
+        const auto sample =
+            static_cast<std::int16_t>(static_cast<std::uint16_t>(low | (high << 8)));
+        peak = std::max(peak, sample < 0 ? -(sample + 1) : static_cast<int>(sample));
+    }
+    return peak;
+}
+
+} // namespace
+
 void AudioQueue::push(AudioBlock block) {
+    last_peak_.store(peak_of(block));
     {
         std::lock_guard lock(mutex_);
         if (closed_ || (hold_ && hold_())) {

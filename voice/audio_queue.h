@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -41,6 +42,10 @@ public:
     // The oldest block when one waits and the queue is open; never waits.
     std::optional<AudioBlock> try_pop();
 
+    // The loudest sample of the last block pushed, dropped or not (0 to 32767): the
+    // microphone check's level meter. Any thread.
+    int last_peak() const { return last_peak_.load(); }
+
     // Wakes a waiting pop() and makes every later pop() return nothing. Idempotent.
     void close();
     bool closed() const;
@@ -52,6 +57,7 @@ private:
     bool closed_ = false;
     std::function<bool()> hold_;
     std::function<bool()> quiet_;
+    std::atomic<int> last_peak_{0};
 };
 
 } // namespace tarn

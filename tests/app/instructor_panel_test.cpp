@@ -77,6 +77,7 @@ TEST_F(InstructorPanelTest, SectionsAndButtonsStandInTheirOrderAndPlaces) {
         {"Toggle Mic Mute", 0, 1},
         {"Patient Monitor", 1, 0},
         {"Voice Settings", 1, 1},
+        {"Microphone Check", 2, 0},
         {"Tourniquet Applied", 0, 0},
         {"Pressure Dressing Applied", 0, 1},
         {"Chief complaint", 0, 0},
@@ -128,7 +129,7 @@ TEST_F(InstructorPanelTest, SectionsAndButtonsStandInTheirOrderAndPlaces) {
     for (const char* text : {"Save Transcript", "Debrief", "Sessions Folder", "Class Overview"}) {
         EXPECT_NE(find_button(panel, text), nullptr) << text;
     }
-    EXPECT_EQ(panel->findChildren<QPushButton*>().size(), 61); // 13 history questions, Resume
+    EXPECT_EQ(panel->findChildren<QPushButton*>().size(), 62); // 13 history questions, Resume
     delete panel;
 }
 

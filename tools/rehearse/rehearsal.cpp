@@ -34,14 +34,6 @@ std::pair<std::string, std::string> split_command(const std::string& line) {
     return {line.substr(0, space), line.substr(space + 1)};
 }
 
-std::string json_array(const std::vector<std::string>& texts) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        out += (i ? "," : "") + json_text(texts[i]);
-    }
-    return out + "]";
-}
-
 std::set<QWidget*> top_level_windows() {
     std::set<QWidget*> windows;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -437,8 +429,8 @@ void Rehearsal::listen(const std::string& file) {
     }
     // Through the capture queue, which drops what is captured while the program speaks.
     for (AudioBlock& block : capture_blocks(audio, recognizer->frames_per_block())) {
-        listen_queue_.push(std::move(block));
-        while (std::optional<AudioBlock> captured = listen_queue_.try_pop()) {
+        listen_queue().push(std::move(block));
+        while (std::optional<AudioBlock> captured = listen_queue().try_pop()) {
             hear_block(*listen_seams_, *recognizer, *captured);
             run_posted_calls();
         }
@@ -452,7 +444,7 @@ Recognizer* Rehearsal::listen_recognizer() {
                 ? options_.listen_seams
                 : default_listen_seams(options_.resources.value_or(resource_path("")),
                                        options_.user_data_dir.value_or(user_data_dir()));
-        listen_seams_ = seams_for(listen_queue_);
+        listen_seams_ = seams_for(listen_queue());
         listen_seams_->append_transcript = [this](const std::string& text) {
             app().append_output(text);
         };
@@ -464,8 +456,8 @@ Recognizer* Rehearsal::listen_recognizer() {
             app().show_listen_state(state);
         };
         recognizer_ = load_listen_recognizer(*listen_seams_);
-        listen_queue_.drop_while(app().capture_hold());
-        listen_queue_.silence_while(app().capture_silence());
+        listen_queue().drop_while(app().capture_hold());
+        listen_queue().silence_while(app().capture_silence());
         run_posted_calls();
     }
     return recognizer_.get();

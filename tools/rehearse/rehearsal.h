@@ -93,6 +93,7 @@ private:
     // voice-settings, talk-key: rehearsal_voice.cpp
     void add_voice_commands();
     void choose_voice_settings(const std::string& names);
+    void show_microphone_check();
 
     void catalogue();
     void select(const std::string& name);
@@ -125,8 +126,9 @@ private:
     std::string speech_failure_;
     // Texts still being said: when each ends on the simulated clock.
     std::vector<std::pair<double, SpeechEnded>> speaking_;
-    // Loaded by the first `listen`, as the listen worker loads it.
-    AudioQueue listen_queue_;
+    // Loaded by the first `listen`, as the listen worker loads it, on the program's own
+    // capture queue (whose level the Microphone Check shows).
+    AudioQueue& listen_queue() { return *program_->audio_queue; }
     std::optional<ListenSeams> listen_seams_;
     std::unique_ptr<Recognizer> recognizer_;
 };

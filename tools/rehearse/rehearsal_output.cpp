@@ -10,6 +10,14 @@ std::string json_text(const std::string& text) {
     return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+std::string json_array(const std::vector<std::string>& texts) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        out += (i ? "," : "") + json_text(texts[i]);
+    }
+    return out + "]";
+}
+
 std::string json_vital(const Json& value) {
     if (value.is_number_float() && !std::isfinite(value.get<double>())) {
         return "null";

@@ -4,12 +4,15 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace tarn {
 
 // A text as a JSON string literal (UTF-8 kept, invalid bytes replaced), so that every
 // output line stays one line.
 std::string json_text(const std::string& text);
+// Texts as a JSON array of strings, on one line.
+std::string json_array(const std::vector<std::string>& texts);
 
 // A vital state value as the console prints it: integers as integers, reals always with a
 // fractional part, texts as strings, empty values (and non-finite reals) as null.

@@ -1,11 +1,14 @@
 // How the trainee is heard: the panel's Voice Settings dialog and the talk key.
 #include "app/main_window.h"
+#include "app/microphone_check.h"
 #include "app/voice_settings_dialog.h"
 #include "tools/rehearse/rehearsal.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
 #include <map>
 #include <sstream>
 
@@ -31,6 +34,9 @@ void Rehearsal::add_voice_commands() {
                                         on_off(options.full_duplex) + ", ask-again " +
                                         on_off(options.ask_again));
     };
+    // `mic-check`: presses the first open panel's Microphone Check and prints its level
+    // meter, the voice status it shows and the words it heard last.
+    commands_["mic-check"] = [this](const std::string&) { show_microphone_check(); };
     // `talk-key down` / `talk-key up`: Space pressed or let go in the main window.
     commands_["talk-key"] = [this](const std::string& how) {
         if (how != "down" && how != "up") {
@@ -42,6 +48,18 @@ void Rehearsal::add_voice_commands() {
         QCoreApplication::sendEvent(app().root(), &key);
         run_posted_calls();
     };
+}
+
+void Rehearsal::show_microphone_check() {
+    QWidget* window = first_open_panel();
+    if (window == nullptr || !press(window, "Microphone Check")) {
+        return;
+    }
+    MicrophoneCheckDialog* check = app().microphone_check();
+    check->refresh();
+    out_.line("MIC-CHECK", json_array({std::to_string(check->meter()->value()) + "%",
+                                       check->status()->text().toStdString(),
+                                       check->heard()->text().toStdString()}));
 }
 
 void Rehearsal::choose_voice_settings(const std::string& names) {
