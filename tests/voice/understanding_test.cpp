@@ -144,8 +144,9 @@ TEST(Understanding, ASecondSetWrittenApartStaysAboveAFloor) {
 // At least 95 % of the questions get the right reaction, and no statement of care is
 // answered.
 TEST(Understanding, HeldOutSetsStayAboveTheFloor) {
-    for (const char* name : {"heldout/set_a.txt", "heldout/set_b.txt", "heldout/set_g.txt",
-                             "heldout/set_h.txt", "heldout/set_i.txt"}) {
+    for (const char* name :
+         {"heldout/set_a.txt", "heldout/set_b.txt", "heldout/set_g.txt", "heldout/set_h.txt",
+          "heldout/set_i.txt", "heldout/set_j.txt", "heldout/set_k.txt"}) {
         Measured m = measure(name);
         ASSERT_GT(m.lines, 100) << name;
         EXPECT_GE(m.questions_right * 100, m.questions * 95) << name;
