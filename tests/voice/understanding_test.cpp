@@ -144,8 +144,9 @@ TEST(Understanding, ASecondSetWrittenApartStaysAboveAFloor) {
 // At least 95 % of the questions get the right reaction, and no statement of care is
 // answered.
 TEST(Understanding, HeldOutSetsStayAboveTheFloor) {
-    for (const char* name : {"heldout/set_a.txt", "heldout/set_b.txt", "heldout/set_g.txt",
-                             "heldout/set_h.txt", "heldout/set_i.txt"}) {
+    for (const char* name :
+         {"heldout/set_a.txt", "heldout/set_b.txt", "heldout/set_g.txt", "heldout/set_h.txt",
+          "heldout/set_i.txt", "heldout/set_j.txt", "heldout/set_k.txt"}) {
         Measured m = measure(name);
         ASSERT_GT(m.lines, 100) << name;
         EXPECT_GE(m.questions_right * 100, m.questions * 95) << name;
@@ -627,6 +628,51 @@ TEST(Understanding, PrecedenceRulesForScalesProvocationDurationAndSpread) {
         {"how long have you had the pain", "answer onset"},
         {"can you smile for me and show me your teeth", "exam head"},
         {"hold both arms out in front of you and close your eyes", "exam right_arm left_arm"},
+    });
+}
+
+// An introduction before the question, care whose reason names a region, a warning of
+// what may come, a time now over, and a meal eaten just before a reaction.
+TEST(Understanding, IntroductionsReasonsOfCareAndFinishedTimes) {
+    const std::vector<RuleCase> cases = {
+        {"hello, i'm chris with county ems, what seems to be the problem", "answer symptoms",
+         "introduced-then-asked"},
+        {"good morning, my name is dana, what has been happening", "answer symptoms",
+         "introduced-then-asked"},
+        {"i'm going to cut your sleeve so i can get to your arm", "nothing", "care-to-see"},
+        {"we'll remove your boot so we can see your ankle", "nothing", "care-to-see"},
+        {"you probably won't remember what happened, and that's okay", "nothing",
+         "forgetting-told"},
+        {"how long were you stuck in the car", "answer events", "how-long-it-went-on"},
+        {"how long was the baby not breathing", "answer events", "how-long-it-went-on"},
+        {"did she eat anything right before the rash came up", "answer events",
+         "eaten-before-it-began"},
+    };
+    for (const RuleCase& c : cases) {
+        Understood result = understand(c.utterance, shipped().get());
+        EXPECT_EQ(reaction(result.reaction), c.expected) << c.utterance;
+        ASSERT_EQ(result.layer, Understood::Layer::Precedence) << c.utterance;
+        EXPECT_EQ(result.rule->id, c.rule) << c.utterance;
+    }
+    expect_all({
+        {"i'll tell you what's happening as we go", "nothing"},
+        {"i'm going to put the cuff on so i can check your blood pressure", "vital bp"},
+        {"you don't remember what happened?", "answer events"},
+        {"how long were you feeling sick before you called", "answer onset"},
+        {"how long has he been confused", "answer onset"},
+        {"when did he last eat before all this", "answer last_oral"},
+        {"she might need a breathing tube later", "nothing"},
+        {"the baby is breathing fine", "nothing"},
+        {"here's a blanket", "nothing"},
+        {"what's happening", "answer symptoms"},
+        {"can he swallow", "answer symptoms"},
+        {"did the nitro help", "answer provocation"},
+        {"does he take the nitro every day", "answer medications"},
+        {"has anything like that happened before", "answer history"},
+        {"look at my light", "exam head"},
+        {"put your tongue out for me", "exam head"},
+        {"take a good breath in for me", "exam chest"},
+        {"is this the worst pain of your life", "answer severity"},
     });
 }
 
