@@ -8,12 +8,15 @@ namespace tarn {
 
 namespace {
 
+// The cuff measures the pulsations it feels: without them (a pressure of zero, an arrest)
+// it finds no reading, as a real one gives up.
 std::optional<int> pressure(const VitalState& state, const char* key) {
     const Json* value = vital(state, key);
     if (value == nullptr || !value->is_number() || !std::isfinite(value->get<double>())) {
         return std::nullopt;
     }
-    return static_cast<int>(std::lround(value->get<double>()));
+    const long rounded = std::lround(value->get<double>());
+    return rounded > 0 ? std::optional<int>(static_cast<int>(rounded)) : std::nullopt;
 }
 
 std::string number_or_dashes(const std::optional<int>& value) {

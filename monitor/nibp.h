@@ -9,7 +9,7 @@
 namespace tarn {
 
 // One cuff measurement: the pressures the vital state held when it was taken (absent when
-// the state held no number), at a time on the scenario clock.
+// the state held no number above zero), at a time on the scenario clock.
 struct NibpReading {
     std::optional<int> systolic;
     std::optional<int> diastolic;

@@ -31,9 +31,12 @@ TEST(Nibp, AReadingKeepsTheValuesOfItsMoment) {
     state["systolic"] = 90;
     ASSERT_TRUE(cuff.last());
     EXPECT_EQ(*cuff.last(), (NibpReading{118, 76, 30}));
-    // A pressure held as a text is not measured.
+    // A pressure held as a text is not measured, nor one the cuff cannot feel.
     cuff.take(VitalState{{"systolic", "palpable"}, {"diastolic", nullptr}}, 40);
     EXPECT_EQ(*cuff.last(), (NibpReading{std::nullopt, std::nullopt, 40}));
+    cuff.take(VitalState{{"systolic", 0}, {"diastolic", 0.2}}, 50);
+    EXPECT_EQ(*cuff.last(), (NibpReading{std::nullopt, std::nullopt, 50}));
+    EXPECT_EQ(nibp_line(cuff.last()), "NIBP ---/--- (---) 00:00:50");
     cuff.restart(0);
     EXPECT_FALSE(cuff.last());
 }
