@@ -113,6 +113,7 @@ void add_monitor_section(TarnwickSimApp& app, QWidget* content, QVBoxLayout* lay
     auto* alarms = new QLabel(alarm_text(app), content);
     alarms->setObjectName(ALARM_LINE_NAME);
     alarms->setWordWrap(true);
+    alarms->setStyleSheet(app.active_alarms().empty() ? "" : "color: red; font-weight: bold;");
     g->addWidget(alarms, 0, 0, 1, 2);
     auto* cycle = button(content, "Cycle NIBP", 16);
     cycle->setToolTip("Takes a blood pressure with the monitor's cuff now");
@@ -135,9 +136,11 @@ void add_monitor_section(TarnwickSimApp& app, QWidget* content, QVBoxLayout* lay
 
 void show_monitor_alarms(const TarnwickSimApp& app) {
     const QString text = alarm_text(app);
+    const QString style = app.active_alarms().empty() ? "" : "color: red; font-weight: bold;";
     for (QLabel* label : app.root()->findChildren<QLabel*>(ALARM_LINE_NAME)) {
         if (label->text() != text) {
             label->setText(text);
+            label->setStyleSheet(style);
         }
     }
     for (QComboBox* combo : app.root()->findChildren<QComboBox*>(NIBP_INTERVAL_NAME)) {
