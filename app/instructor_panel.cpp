@@ -269,6 +269,7 @@ QWidget* build_instructor_panel(TarnwickSimApp& app, QWidget* main_window) {
     builder.scenario_info();
     add_resume_section(app, content, layout);
     builder.display_and_mic();
+    add_monitor_section(app, content, layout);
     builder.trauma_interventions();
     builder.scenario_interventions();
     add_history_section(app, content, layout);

@@ -1,13 +1,16 @@
 #include "app/panel_sections.h"
 
+#include "app/main_window.h"
 #include "app/tarnwick_sim_app.h"
 #include "app/widget_style.h"
 #include "voice/triggers.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <string_view>
 
 namespace tarn {
@@ -60,6 +63,14 @@ QPushButton* button(QWidget* content, const QString& text, int width_chars) {
     return b;
 }
 
+constexpr const char* ALARM_LINE_NAME = "alarmLine";
+constexpr const char* NIBP_INTERVAL_NAME = "nibpInterval";
+
+QString alarm_text(const TarnwickSimApp& app) {
+    const std::string line = alarm_line(app.active_alarms());
+    return QString::fromStdString("Alarms: " + (line.empty() ? std::string("none") : line));
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> history_questions() {
@@ -93,6 +104,50 @@ void add_history_section(TarnwickSimApp& app, QWidget* content, QVBoxLayout* lay
                          });
         g->addWidget(b, i / 2, i % 2);
         ++i;
+    }
+}
+
+void add_monitor_section(TarnwickSimApp& app, QWidget* content, QVBoxLayout* layout) {
+    heading(content, layout, "Patient Monitor");
+    QGridLayout* g = grid(content, layout);
+    auto* alarms = new QLabel(alarm_text(app), content);
+    alarms->setObjectName(ALARM_LINE_NAME);
+    alarms->setWordWrap(true);
+    alarms->setStyleSheet(app.active_alarms().empty() ? "" : "color: red; font-weight: bold;");
+    g->addWidget(alarms, 0, 0, 1, 2);
+    auto* cycle = button(content, "Cycle NIBP", 16);
+    cycle->setToolTip("Takes a blood pressure with the monitor's cuff now");
+    QObject::connect(cycle, &QPushButton::clicked, cycle, [app = &app] { app->cycle_nibp(); });
+    g->addWidget(cycle, 1, 0);
+    auto* interval = new QComboBox(content);
+    interval->setObjectName(NIBP_INTERVAL_NAME);
+    interval->setToolTip("How often the cuff takes a reading by itself");
+    for (int minutes : NibpCuff::INTERVALS) {
+        interval->addItem(minutes == 0 ? QString("NIBP interval: off")
+                                       : QString("NIBP every %1 min").arg(minutes),
+                          minutes);
+    }
+    interval->setCurrentIndex(std::max(0, interval->findData(app.nibp_interval())));
+    QObject::connect(interval, &QComboBox::activated, interval, [app = &app, interval](int index) {
+        app->set_nibp_interval(interval->itemData(index).toInt());
+    });
+    g->addWidget(interval, 1, 1);
+}
+
+void show_monitor_alarms(const TarnwickSimApp& app) {
+    const QString text = alarm_text(app);
+    const QString style = app.active_alarms().empty() ? "" : "color: red; font-weight: bold;";
+    for (QLabel* label : app.root()->findChildren<QLabel*>(ALARM_LINE_NAME)) {
+        if (label->text() != text) {
+            label->setText(text);
+            label->setStyleSheet(style);
+        }
+    }
+    for (QComboBox* combo : app.root()->findChildren<QComboBox*>(NIBP_INTERVAL_NAME)) {
+        const int index = combo->findData(app.nibp_interval());
+        if (index >= 0 && combo->currentIndex() != index) {
+            combo->setCurrentIndex(index);
+        }
     }
 }
 

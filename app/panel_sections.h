@@ -21,4 +21,10 @@ void add_resume_section(TarnwickSimApp& app, QWidget* content, QVBoxLayout* layo
 // The panel's "History" section: one button per history question.
 void add_history_section(TarnwickSimApp& app, QWidget* content, QVBoxLayout* layout);
 
+// The panel's "Patient Monitor" section: the active alarms in one line, Cycle NIBP and the
+// cuff's interval.
+void add_monitor_section(TarnwickSimApp& app, QWidget* content, QVBoxLayout* layout);
+// Shows the application's active alarms and cuff interval in every open panel.
+void show_monitor_alarms(const TarnwickSimApp& app);
+
 } // namespace tarn

@@ -6,6 +6,7 @@
 #include "physiology/vital_math.h"
 #include "support/clock.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGridLayout>
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -33,13 +35,31 @@ constexpr const char* GEOMETRY_KEY = "patient_monitor/geometry";
 constexpr const char* SCREEN_KEY = "patient_monitor/screen";
 constexpr const char* FULL_SCREEN_KEY = "patient_monitor/full_screen";
 
+constexpr const char* DASHES = "---";
+constexpr const char* ALARM_COLOUR = "red";
+
 std::string shown(const VitalState& state, const std::string& key) {
     const Json* value = vital(state, key);
-    return vital_has_value(value) ? printed_value(*value) : "--";
+    return vital_has_value(value) ? printed_value(*value) : DASHES;
 }
 
 bool holds(const VitalState& state, const std::string& key) {
     return vital(state, key) != nullptr;
+}
+
+std::string nibp_value(const std::optional<NibpReading>& reading) {
+    const auto part = [](const std::optional<int>& v) {
+        return v ? std::to_string(*v) : std::string(DASHES);
+    };
+    if (!reading) {
+        return std::string(DASHES) + "/" + DASHES;
+    }
+    return part(reading->systolic) + "/" + part(reading->diastolic) + " (" + part(reading->mean()) +
+           ")";
+}
+
+QString box_style(const QString& text, const QString& background) {
+    return QString("color: %1; background-color: %2;").arg(text, background);
 }
 
 } // namespace
@@ -67,13 +87,18 @@ PatientMonitorWindow::Box PatientMonitorWindow::make_box(const QString& caption,
                                                          const QString& colour) {
     Box box;
     box.frame = new QWidget(this);
-    box.frame->setStyleSheet(QString("color: %1; background-color: black;").arg(colour));
+    box.colour = colour;
+    box.frame->setStyleSheet(box_style(colour, "black"));
     auto* layout = new QVBoxLayout(box.frame);
     layout->setContentsMargins(8, 4, 8, 4);
     layout->setSpacing(0);
     box.caption = new QLabel(caption, box.frame);
     box.value = new QLabel(box.frame);
     box.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The numbers are sized from the window's height: a long reading is cut rather than
+    // hold the window wider or taller than it was left.
+    box.value->setMinimumSize(1, 1);
+    box.value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     layout->addWidget(box.caption, 0, Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(box.value, 1);
     return box;
@@ -83,31 +108,54 @@ void PatientMonitorWindow::build() {
     ecg_ = new SweepView("II", QColor("lime"), -0.8, 1.8, SWEEP_SECONDS, this);
     pleth_ = new SweepView("Pleth", QColor("cyan"), 0.0, 1.2, SWEEP_SECONDS, this);
     co2_ = new SweepView("CO2", QColor("yellow"), 0.0, 60.0, SWEEP_SECONDS, this);
-    boxes_[HR] = make_box("HR", "lime");
+    ecg_->set_scale_marks(true);
+    ecg_->set_grid_step(0.5);
+    pleth_->set_grid_step(0.25);
+    co2_->set_grid_step(10);
+    boxes_[HR] = make_box("HR bpm", "lime");
     boxes_[SPO2] = make_box("SpO2 %", "cyan");
     boxes_[ETCO2] = make_box("EtCO2 mmHg", "yellow");
     boxes_[NIBP] = make_box("NIBP mmHg", "white");
     boxes_[RR] = make_box("RR /min", "yellow");
     boxes_[TEMP] = make_box("Temp", "white");
-    boxes_[BGL] = make_box("BGL", "orange");
+    boxes_[BGL] = make_box("BGL mg/dL", "orange");
+
+    alarm_bar_ = new QLabel(this);
+    alarm_bar_->setObjectName("alarmBar");
+    alarm_bar_->setMinimumWidth(1);
+    alarm_bar_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    alarm_bar_->setStyleSheet(box_style(ALARM_COLOUR, "black"));
+    silence_ = new QPushButton("Silence Alarms", this);
+    silence_->setObjectName("silenceAlarms");
+    silence_->setFocusPolicy(Qt::NoFocus);
+    silence_->setToolTip("Mutes the alarm tone for two minutes");
+    QObject::connect(silence_, &QPushButton::clicked, this, [this] { silence(); });
+    clock_label_ = new QLabel(this);
+    clock_label_->setObjectName("monitorClock");
+    clock_label_->setStyleSheet(box_style("white", "black"));
+    auto* header = new QHBoxLayout;
+    header->addWidget(alarm_bar_, 1);
+    header->addWidget(silence_);
+    header->addWidget(clock_label_);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setSpacing(6);
-    grid->addWidget(ecg_, 0, 0);
-    grid->addWidget(pleth_, 1, 0);
-    grid->addWidget(co2_, 2, 0);
-    grid->addWidget(boxes_[HR].frame, 0, 1);
-    grid->addWidget(boxes_[SPO2].frame, 1, 1);
-    grid->addWidget(boxes_[ETCO2].frame, 2, 1);
+    grid->addLayout(header, 0, 0, 1, 2);
+    grid->addWidget(ecg_, 1, 0);
+    grid->addWidget(pleth_, 2, 0);
+    grid->addWidget(co2_, 3, 0);
+    grid->addWidget(boxes_[HR].frame, 1, 1);
+    grid->addWidget(boxes_[SPO2].frame, 2, 1);
+    grid->addWidget(boxes_[ETCO2].frame, 3, 1);
     auto* bottom = new QHBoxLayout;
     for (BoxIndex i : {NIBP, RR, TEMP, BGL}) {
         bottom->addWidget(boxes_[i].frame, i == NIBP ? 2 : 1);
     }
-    grid->addLayout(bottom, 3, 0, 1, 2);
+    grid->addLayout(bottom, 4, 0, 1, 2);
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 1);
-    for (int row = 0; row < 4; ++row) {
+    for (int row = 1; row < 5; ++row) {
         grid->setRowStretch(row, 1);
     }
 }
@@ -133,8 +181,19 @@ void PatientMonitorWindow::show_feed(const MonitorFeed& feed) {
         const double etco2 = inputs.etco2.value_or(0);
         co2_->set_range(0, etco2 > 55 ? 100 : 60);
     }
+    alarms_ = now_blank ? std::vector<Alarm>{} : feed.alarms;
+    nibp_ = feed.nibp;
     show_values(feed);
+    show_alarms();
     update_animation();
+}
+
+void PatientMonitorWindow::show_clock(std::optional<double> scenario_seconds) {
+    const QString text =
+        scenario_seconds ? QString::fromStdString(hours_minutes_seconds(*scenario_seconds)) : "";
+    if (clock_label_->text() != text) {
+        clock_label_->setText(text);
+    }
 }
 
 void PatientMonitorWindow::show_values(const MonitorFeed& feed) {
@@ -144,16 +203,129 @@ void PatientMonitorWindow::show_values(const MonitorFeed& feed) {
         box.frame->setVisible(present);
         box.value->setText(QString::fromStdString(text));
     };
-    set(boxes_[HR], true, on ? shown(s, "pulse") : "");
-    set(boxes_[NIBP], true, on ? shown(s, "systolic") + "/" + shown(s, "diastolic") : "");
-    set(boxes_[SPO2], true, on ? shown(s, "spo2") : "");
-    set(boxes_[ETCO2], true, on ? shown(s, "etco2") : "");
-    set(boxes_[RR], on && holds(s, "resp_rate"), on ? shown(s, "resp_rate") : "");
-    set(boxes_[TEMP], on && holds(s, "temperature"), on ? shown(s, "temperature") : "");
+    set(boxes_[HR], true, on ? shown(s, "pulse") : DASHES);
+    set(boxes_[NIBP], true, on ? nibp_value(feed.nibp) : nibp_value(std::nullopt));
+    boxes_[NIBP].caption->setText(
+        on && feed.nibp
+            ? QString::fromStdString("NIBP mmHg  " + hours_minutes_seconds(feed.nibp->taken_at))
+            : "NIBP mmHg");
+    set(boxes_[SPO2], true, on ? shown(s, "spo2") : DASHES);
+    set(boxes_[ETCO2], true, on ? shown(s, "etco2") : DASHES);
+    // The capnogram is always drawn: its rate beside it, from the state when it holds one.
+    set(boxes_[RR], true, on ? shown(s, "resp_rate") : DASHES);
+    const bool temperature = on && holds(s, "temperature");
+    set(boxes_[TEMP], temperature, temperature ? shown(s, "temperature") : DASHES);
+    const std::string unit = temperature ? temperature_unit(*vital(s, "temperature")) : "";
+    boxes_[TEMP].caption->setText(QString::fromStdString(unit.empty() ? "Temp" : "Temp " + unit));
     const bool glucose = on && feed.glucose.has_value();
     set(boxes_[BGL], glucose,
-        glucose && vital_has_value(&*feed.glucose) ? printed_value(*feed.glucose)
-                                                   : (glucose ? "--" : ""));
+        glucose && vital_has_value(&*feed.glucose) ? printed_value(*feed.glucose) : DASHES);
+}
+
+std::vector<std::string> PatientMonitorWindow::alarm_messages() const {
+    std::vector<std::string> messages;
+    for (const Alarm& alarm : alarms_) {
+        messages.push_back(alarm.message);
+    }
+    return messages;
+}
+
+std::vector<std::string> PatientMonitorWindow::lit_captions() const {
+    std::vector<std::string> captions;
+    for (BoxIndex i : {HR, SPO2, ETCO2, NIBP, RR, TEMP, BGL}) {
+        if (lit_[i].value_or(false) && !boxes_[i].frame->isHidden()) {
+            captions.push_back(boxes_[i].caption->text().toStdString());
+        }
+    }
+    return captions;
+}
+
+std::string PatientMonitorWindow::nibp_text() const {
+    return nibp_line(blank_ ? std::nullopt : nibp_);
+}
+
+std::string PatientMonitorWindow::clock_text() const {
+    return clock_label_->text().toStdString();
+}
+
+// Each alarmed box and the bar flash between the alarm colour behind the text and the
+// alarm colour as the text, on the phase of the clock; they are restyled only when that
+// changes.
+void PatientMonitorWindow::show_alarms() {
+    const double now = clock_.now();
+    const bool lit = alarm_lit(now);
+    std::array<bool, BOX_COUNT> alarmed{};
+    for (const Alarm& alarm : alarms_) {
+        if (!alarm.vital) {
+            continue;
+        }
+        switch (*alarm.vital) {
+        case AlarmVital::Pulse:
+            alarmed[HR] = true;
+            break;
+        case AlarmVital::Spo2:
+            alarmed[SPO2] = true;
+            break;
+        case AlarmVital::Systolic:
+        case AlarmVital::Diastolic:
+        case AlarmVital::Map:
+            alarmed[NIBP] = true;
+            break;
+        case AlarmVital::RespRate:
+            alarmed[RR] = true;
+            break;
+        case AlarmVital::Etco2:
+            alarmed[ETCO2] = true;
+            break;
+        case AlarmVital::Temperature:
+            alarmed[TEMP] = true;
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < BOX_COUNT; ++i) {
+        const std::optional<bool> want = alarmed[i] ? std::optional<bool>(lit) : std::nullopt;
+        if (want == lit_[i]) {
+            continue;
+        }
+        lit_[i] = want;
+        Box& box = boxes_[i];
+        box.frame->setStyleSheet(!want   ? box_style(box.colour, "black")
+                                 : *want ? box_style("white", ALARM_COLOUR)
+                                         : box_style(ALARM_COLOUR, "black"));
+    }
+    const QString line = QString::fromStdString(alarm_line(alarms_));
+    if (alarm_bar_->text() != line) {
+        alarm_bar_->setText(line);
+    }
+    const bool bar_lit = !alarms_.empty() && lit;
+    if (bar_lit_ != bar_lit) {
+        bar_lit_ = bar_lit;
+        alarm_bar_->setStyleSheet(bar_lit ? box_style("white", ALARM_COLOUR)
+                                          : box_style(ALARM_COLOUR, "black"));
+    }
+    if (tone_.beep_due(now, !alarms_.empty())) {
+        ++beeps_;
+        QApplication::beep();
+    }
+    const int left = tone_.silence_left(now);
+    const QString silence_text =
+        left > 0 ? QString("Silenced %1:%2").arg(left / 60).arg(left % 60, 2, 10, QChar('0'))
+                 : QString("Silence Alarms");
+    if (silence_->text() != silence_text) {
+        silence_->setText(silence_text);
+    }
+}
+
+void PatientMonitorWindow::silence() {
+    tone_.silence(clock_.now());
+    show_alarms();
+}
+
+void PatientMonitorWindow::set_gridlines(bool on) {
+    gridlines_ = on;
+    for (SweepView* view : {ecg_, pleth_, co2_}) {
+        view->set_grid(on);
+    }
 }
 
 std::vector<std::pair<std::string, std::string>> PatientMonitorWindow::shown_values() const {
@@ -201,6 +373,7 @@ std::vector<TraceSample> PatientMonitorWindow::run_ahead(double seconds) {
 
 void PatientMonitorWindow::frame() {
     catch_up();
+    show_alarms();
 }
 
 void PatientMonitorWindow::push(const TraceSample& sample) {
@@ -270,6 +443,11 @@ void PatientMonitorWindow::resizeEvent(QResizeEvent* event) {
         box.value->setFont(value_font);
         box.caption->setFont(caption_font);
     }
+    QFont header_font = font();
+    header_font.setBold(true);
+    header_font.setPixelSize(std::max(12, height() / 30));
+    alarm_bar_->setFont(header_font);
+    clock_label_->setFont(header_font);
 }
 
 void PatientMonitorWindow::contextMenuEvent(QContextMenuEvent* event) {
@@ -281,6 +459,13 @@ void PatientMonitorWindow::contextMenuEvent(QContextMenuEvent* event) {
     if (isFullScreen()) {
         menu.addAction("Leave Full Screen", this, [this] { leave_full_screen(); });
     }
+    menu.addSeparator();
+    QAction* tone = menu.addAction("Alarm Tone", this, [this](bool on) { set_tone_enabled(on); });
+    tone->setCheckable(true);
+    tone->setChecked(tone_enabled());
+    QAction* grid = menu.addAction("Gridlines", this, [this](bool on) { set_gridlines(on); });
+    grid->setCheckable(true);
+    grid->setChecked(gridlines_);
     menu.exec(event->globalPos());
 }
 

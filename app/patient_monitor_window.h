@@ -1,5 +1,7 @@
 #pragma once
 
+#include "monitor/alarms.h"
+#include "monitor/nibp.h"
 #include "monitor/trace_generator.h"
 #include "physiology/vital_state.h"
 
@@ -13,6 +15,7 @@
 #include <vector>
 
 class QLabel;
+class QPushButton;
 class QScreen;
 class QSettings;
 
@@ -26,7 +29,9 @@ struct MonitorFeed {
     bool visible = false; // the instructor has made the vitals visible
     bool live = false;    // a scenario has been started and not ended
     VitalState state;
-    std::optional<Json> glucose; // the last glucose measured since Start
+    std::optional<Json> glucose;     // the last glucose measured since Start
+    std::optional<NibpReading> nibp; // the last cuff reading since Start
+    std::vector<Alarm> alarms;       // those the core raises while the values are visible
 };
 
 // The trainees' screen: large numbers and three sweeping traces, nothing else. It is
@@ -39,6 +44,8 @@ public:
                          ConsoleSink console, QWidget* parent);
 
     void show_feed(const MonitorFeed& feed);
+    // The header's clock: the scenario clock, nothing before Start.
+    void show_clock(std::optional<double> scenario_seconds);
     // Shows the window as it was last left: full screen on its screen, or where it stood.
     void open();
     void show_full_screen_on(QScreen* screen);
@@ -52,8 +59,23 @@ public:
     // Draws the traces up to now, then the next `seconds` of them at once, and returns
     // those; nothing while blank.
     std::vector<TraceSample> run_ahead(double seconds);
-    // One frame of the animation, as the timer runs it.
+    // One frame of the animation, as the timer runs it: the traces, the alarms' flashing
+    // and their tone.
     void frame();
+
+    // The alarm bar's messages, as shown; the captions of the boxes lit in the alarm
+    // colour at this moment of their flashing.
+    std::vector<std::string> alarm_messages() const;
+    std::vector<std::string> lit_captions() const;
+    // The cuff's line: "NIBP 118/76 (90) 00:04:10", dashes before a reading or while blank.
+    std::string nibp_text() const;
+    std::string clock_text() const;
+    QPushButton* silence_button() const { return silence_; }
+    void set_tone_enabled(bool on) { tone_.set_enabled(on); }
+    bool tone_enabled() const { return tone_.enabled(); }
+    int beeps() const { return beeps_; }
+    void set_gridlines(bool on);
+    bool gridlines() const { return gridlines_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -69,6 +91,7 @@ private:
         QWidget* frame = nullptr;
         QLabel* caption = nullptr;
         QLabel* value = nullptr;
+        QString colour;
     };
     enum BoxIndex { HR, NIBP, SPO2, ETCO2, RR, TEMP, BGL, BOX_COUNT };
 
@@ -81,6 +104,8 @@ private:
     void clear_traces();
     void update_animation();
     void save_placement();
+    void show_alarms();
+    void silence();
 
     const Clock& clock_;
     std::shared_ptr<QSettings> settings_;
@@ -90,6 +115,16 @@ private:
     SweepView* pleth_ = nullptr;
     SweepView* co2_ = nullptr;
     QByteArray windowed_geometry_; // as it was before it last went full screen
+    QLabel* alarm_bar_ = nullptr;
+    QPushButton* silence_ = nullptr;
+    QLabel* clock_label_ = nullptr;
+    std::vector<Alarm> alarms_;
+    std::optional<NibpReading> nibp_;
+    std::array<std::optional<bool>, BOX_COUNT> lit_{}; // as last styled: none, lit, unlit
+    std::optional<bool> bar_lit_;
+    AlarmTone tone_;
+    int beeps_ = 0;
+    bool gridlines_ = false;
     QTimer frame_timer_;
     bool blank_ = true;
     double time_base_ = 0;       // clock time of sample 0 since the traces last started

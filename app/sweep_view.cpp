@@ -53,6 +53,18 @@ void SweepView::set_range(double low, double high) {
     }
 }
 
+void SweepView::set_scale_marks(bool on) {
+    scale_marks_ = on;
+    update();
+}
+
+void SweepView::set_grid(bool on) {
+    if (grid_ != on) {
+        grid_ = on;
+        update();
+    }
+}
+
 std::size_t SweepView::drawn() const {
     return static_cast<std::size_t>(
         std::count_if(samples_.begin(), samples_.end(), [](float v) { return !std::isnan(v); }));
@@ -100,13 +112,47 @@ void SweepView::resizeEvent(QResizeEvent* event) {
     update();
 }
 
-void SweepView::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    const QRect area = event->rect();
+// Under the trace: the grid, the caption and, on the ECG, the 1 mV bar at the left edge
+// and the paper speed the sweep stands for.
+void SweepView::paint_background(QPainter& painter, const QRect& area) const {
     painter.fillRect(area, Qt::black);
+    if (grid_ && grid_step_ > 0) {
+        painter.setPen(QPen(QColor(60, 60, 60), 1));
+        const double seconds = static_cast<double>(samples_.size()) / SAMPLES_PER_SECOND;
+        const double pixels_per_line = width() * 0.2 / seconds;
+        for (double x = 0; pixels_per_line >= 1 && x <= width(); x += pixels_per_line) {
+            if (x >= area.left() - 1 && x <= area.right() + 1) {
+                painter.drawLine(QPointF(x, 0), QPointF(x, height()));
+            }
+        }
+        for (double v = std::ceil(low_ / grid_step_) * grid_step_; v <= high_; v += grid_step_) {
+            const double y = y_of(static_cast<float>(v));
+            painter.drawLine(QPointF(area.left(), y), QPointF(area.right() + 1, y));
+        }
+    }
     painter.setPen(colour_);
     painter.drawText(QRect(6, 2, width() / 4, height() / 4), Qt::AlignLeft | Qt::AlignTop,
                      caption_);
+    if (scale_marks_) {
+        const double base = y_of(0.0F);
+        const double top = y_of(1.0F);
+        const double x = 8;
+        const double w = std::max(
+            6.0, width() * 0.2 / (static_cast<double>(samples_.size()) / SAMPLES_PER_SECOND));
+        painter.setPen(QPen(Qt::white, 1.5));
+        painter.drawPolyline(
+            QPolygonF({QPointF(x - 4, base), QPointF(x, base), QPointF(x, top), QPointF(x + w, top),
+                       QPointF(x + w, base), QPointF(x + w + 4, base)}));
+        painter.drawText(QPointF(x + w + 6, top + painter.fontMetrics().ascent() / 2.0), "1 mV");
+        painter.drawText(QRect(6, 0, width() / 3, height() - 2), Qt::AlignLeft | Qt::AlignBottom,
+                         "25 mm/s");
+    }
+}
+
+void SweepView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect area = event->rect();
+    paint_background(painter, area);
     const std::size_t n = samples_.size();
     const double per_pixel = static_cast<double>(n) / std::max(1, width());
     const auto first =

@@ -6,6 +6,7 @@
 #include "app/instructor_panel.h"
 #include "app/instructor_readout.h"
 #include "app/main_window.h"
+#include "app/panel_sections.h"
 #include "app/patient_monitor_window.h"
 #include "app/qt_desktop.h"
 #include "app/question_field.h"
@@ -15,6 +16,7 @@
 #include "app/wheel_scroll.h"
 #include "app/widget_style.h"
 #include "debrief/debrief_html.h"
+#include "monitor/monitor_inputs.h"
 #include "physiology/monitor_row.h"
 #include "record/session_recorder.h"
 #include "scenario/catalogue.h"
@@ -255,9 +257,7 @@ void TarnwickSimApp::update_vitals_display() {
 }
 
 void TarnwickSimApp::refresh_patient_monitor() {
-    if (patient_monitor_ == nullptr) {
-        return;
-    }
+    run_cuff();
     MonitorFeed feed;
     {
         std::lock_guard lock(session_lock_);
@@ -266,7 +266,67 @@ void TarnwickSimApp::refresh_patient_monitor() {
         feed.glucose = session_.measured_glucose;
     }
     feed.visible = vitals_visible_;
-    patient_monitor_->show_feed(feed);
+    feed.nibp = nibp_.last();
+    alarms_.clear();
+    if (feed.visible && feed.live) {
+        const MonitorInputs values = monitor_inputs(feed.state);
+        AlarmInputs inputs;
+        inputs.rhythm_text = values.rhythm_text;
+        inputs.pulse = values.pulse;
+        inputs.spo2 = values.spo2;
+        inputs.resp_rate = values.resp_rate;
+        inputs.etco2 = values.etco2;
+        if (const Json* temperature = vital(feed.state, "temperature");
+            temperature != nullptr && temperature->is_number()) {
+            inputs.temperature = temperature->get<double>();
+        }
+        if (feed.nibp) {
+            const auto number = [](const std::optional<int>& v) {
+                return v ? std::optional<double>(*v) : std::nullopt;
+            };
+            inputs.systolic = number(feed.nibp->systolic);
+            inputs.diastolic = number(feed.nibp->diastolic);
+            inputs.map = number(feed.nibp->mean());
+        }
+        alarms_ = tarn::active_alarms(inputs, alarm_limits_);
+    }
+    feed.alarms = alarms_;
+    if (patient_monitor_ != nullptr) {
+        patient_monitor_->show_feed(feed);
+    }
+    show_monitor_alarms(*this);
+}
+
+void TarnwickSimApp::run_cuff() {
+    std::optional<double> seconds;
+    bool asked = false;
+    VitalState state;
+    {
+        std::lock_guard lock(session_lock_);
+        seconds = scenario_clock(session_, services_.clock->now());
+        asked = session_.pressures_asked != pressures_served_;
+        pressures_served_ = session_.pressures_asked;
+        if (seconds && (asked || nibp_.due(*seconds))) {
+            state = session_.state;
+        }
+    }
+    if (seconds && (asked || nibp_.due(*seconds))) {
+        nibp_.take(state, *seconds);
+    }
+}
+
+void TarnwickSimApp::cycle_nibp() {
+    std::optional<double> seconds = scenario_seconds();
+    if (!seconds) {
+        return;
+    }
+    nibp_.take(session_snapshot().state, *seconds);
+    refresh_patient_monitor();
+}
+
+void TarnwickSimApp::set_nibp_interval(int minutes) {
+    nibp_.set_interval(minutes, scenario_seconds().value_or(0.0));
+    refresh_patient_monitor();
 }
 
 void TarnwickSimApp::open_patient_monitor() {
@@ -316,8 +376,18 @@ void TarnwickSimApp::load_scenario() {
         end_open_session("replaced");
     }
     double now = services_.clock->now();
-    carry_out(
-        locked([&](Session& session) { return op::start(session, std::move(request), now); }));
+    Effects effects =
+        locked([&](Session& session) { return op::start(session, std::move(request), now); });
+    const bool started = std::any_of(effects.begin(), effects.end(), [](const Effect& effect) {
+        const auto* usage = std::get_if<UsageRecord>(&effect);
+        return usage != nullptr && usage->kind == UsageRecord::Kind::ScenarioStarted;
+    });
+    if (started) {
+        // A new patient: the alarm preset for this one, and no cuff reading yet.
+        alarm_limits_ = alarm_limits_for(session_snapshot().scenario);
+        nibp_.restart(0.0);
+    }
+    carry_out(effects);
     update_scenario_clock();
     refresh_intervention_sections(*this, root_);
 }
@@ -606,6 +676,12 @@ void TarnwickSimApp::update_scenario_clock() {
     }
     if (ui_.scenario_clock->text() != text) {
         ui_.scenario_clock->setText(text);
+    }
+    if (patient_monitor_ != nullptr) {
+        patient_monitor_->show_clock(seconds);
+    }
+    if (seconds && nibp_.due(*seconds)) {
+        refresh_patient_monitor();
     }
 }
 

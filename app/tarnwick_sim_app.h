@@ -4,6 +4,8 @@
 #include "app/main_window_ui.h"
 #include "app/message_sink.h"
 #include "app/voice_options.h"
+#include "monitor/alarms.h"
+#include "monitor/nibp.h"
 #include "session/effects.h"
 #include "session/session.h"
 #include "support/console.h"
@@ -134,6 +136,14 @@ public:
     // The trainees' screen; one window, shown again (where it was left) by every call.
     void open_patient_monitor();
     PatientMonitorWindow* patient_monitor() const { return patient_monitor_; }
+    // The patient monitor's cuff: a reading now (the panel's Cycle NIBP), and one each
+    // interval in minutes on the scenario clock (0: off). GUI thread only.
+    void cycle_nibp();
+    void set_nibp_interval(int minutes);
+    int nibp_interval() const { return nibp_.interval(); }
+    const std::optional<NibpReading>& nibp_reading() const { return nibp_.last(); }
+    // The alarms the patient monitor raises now: none while its values are hidden.
+    const std::vector<Alarm>& active_alarms() const { return alarms_; }
 
     // The listen worker's handling of one recognised utterance: the recogniser's final
     // result as raw text (JSON with a "text" member), or the words alone. An error costs
@@ -252,6 +262,8 @@ private:
     // Hands the patient monitor what the monitor row shows, and whether a scenario is
     // under way. GUI thread only.
     void refresh_patient_monitor();
+    // Takes a cuff reading when one was asked for or its interval has come.
+    void run_cuff();
     void say(const Speak& speech) const;
     // A failed speech output: said once in the transcript and the voice status line.
     void link_speech();
@@ -296,6 +308,11 @@ private:
     bool vitals_visible_ = false; // GUI thread only
 
     PatientMonitorWindow* patient_monitor_ = nullptr; // a child of the main window
+    // The patient monitor's own state, kept whether or not its window is open. GUI thread.
+    NibpCuff nibp_;
+    std::int64_t pressures_served_ = 0; // of Session::pressures_asked
+    AlarmLimits alarm_limits_ = adult_alarm_limits();
+    std::vector<Alarm> alarms_;
 
     std::atomic<bool> mic_muted_{false};
     // No listen worker until one starts. GUI thread only, as is the speech problem.

@@ -871,6 +871,21 @@ const FormatKey FORMAT[] = {
     {"patient.age", K::Number,
      "age in years: under 13 the patient speaks in a child's voice, whatever the sex",
      "reported once on the console, as is a negative age; the age is passed over"},
+    {"alarm_limits", K::Object,
+     "the patient monitor's alarm limits by vital (pulse, spo2, systolic, diastolic, map, "
+     "resp_rate, etco2, temperature), over the adult preset or, for a patient.age under 12, the "
+     "paediatric one; the preset alone when missing",
+     "passed over: the preset's limits"},
+    {"alarm_limits.*", K::Object,
+     "the low and high limits of one vital; a limit not given stays the preset's",
+     "passed over: that vital keeps the preset's limits"},
+    {"alarm_limits.*.low", K::Number | K::Null,
+     "an alarm below this value (temperature in the scenario's unit: over 50 is Fahrenheit); "
+     "null: no low alarm",
+     "passed over: the preset's low limit"},
+    {"alarm_limits.*.high", K::Number | K::Null,
+     "an alarm above this value (temperature as for low); null: no high alarm",
+     "passed over: the preset's high limit"},
 };
 
 // Keys under the second of two alternative keys have the shape of the first.
@@ -893,6 +908,24 @@ std::string_view vital_map_of(std::string_view path) {
         }
     }
     return {};
+}
+
+// Whether `path` is `pattern` with a key of its own wherever the pattern has "*".
+bool matches_pattern(std::string_view pattern, std::string_view path) {
+    while (true) {
+        const auto p_dot = pattern.find('.');
+        const auto k_dot = path.find('.');
+        const std::string_view p_key = pattern.substr(0, p_dot);
+        const std::string_view k_key = path.substr(0, k_dot);
+        if (p_key != "*" && p_key != k_key) {
+            return false;
+        }
+        if (p_dot == std::string_view::npos || k_dot == std::string_view::npos) {
+            return p_dot == k_dot;
+        }
+        pattern.remove_prefix(p_dot + 1);
+        path.remove_prefix(k_dot + 1);
+    }
 }
 
 } // namespace
@@ -954,6 +987,11 @@ const FormatKey* format_key(std::string_view path) {
             if (key.path == any) {
                 return &key;
             }
+        }
+    }
+    for (const FormatKey& key : FORMAT) {
+        if (key.path.find(".*.") != std::string_view::npos && matches_pattern(key.path, own)) {
+            return &key;
         }
     }
     return nullptr;

@@ -106,6 +106,10 @@ inline constexpr char SEX[] = "sex";
 inline constexpr char AGE[] = "age";
 // In the baseline: the numbers behind meter texts.
 inline constexpr char TRUE_VALUE[] = "true_value";
+// The patient monitor's alarm limits, by vital.
+inline constexpr char ALARM_LIMITS[] = "alarm_limits";
+inline constexpr char LOW[] = "low";
+inline constexpr char HIGH[] = "high";
 } // namespace keys
 
 // Values the readers compare with.
@@ -149,6 +153,7 @@ std::string kind_names(ValueKind kinds);
 
 // One key of the format. The path joins keys with "."; "[]" stands for every entry of a
 // list and "*" for any key of a map keyed by vital (a change set, the drift amounts).
+// A "*" between two keys ("alarm_limits.*.low") stands for any key there.
 // A key under `baseline_vitals` or `decompensation` is written under its alternative
 // (`baseline`, `decomposition`), whose shape it shares: see format_key().
 struct FormatKey {

@@ -256,6 +256,10 @@ Effects announce_reading(Session& session, const std::string& reading_key) {
         session.measured_glucose = *glucose;
         effects.emplace_back(RefreshMonitor{});
     }
+    if (reading_key == "bp") {
+        ++session.pressures_asked;
+        effects.emplace_back(RefreshMonitor{});
+    }
     return effects;
 }
 

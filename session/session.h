@@ -56,6 +56,10 @@ struct Session {
     // The glucose value of the last reading announced since Start: the patient monitor
     // shows glucose only once it has been measured.
     std::optional<Json> measured_glucose;
+    // How many blood pressures have been asked for (by the trainee, Speak BP, the Vitals
+    // Control list): the patient monitor takes a cuff reading for each. Never reset: the
+    // shell compares it with the count it has served.
+    std::int64_t pressures_asked = 0;
     // When Pause stopped the scenario clock.
     std::optional<double> paused_at;
     // Facts for the session record, oldest first, until the shell takes them.

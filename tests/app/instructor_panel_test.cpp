@@ -61,7 +61,8 @@ TEST_F(InstructorPanelTest, SectionsAndButtonsStandInTheirOrderAndPlaces) {
         headings << label->text();
     }
     EXPECT_EQ(headings, (QStringList{"Scenario Info", "Scenario Control", "Display & Mic Controls",
-                                     "Trauma Interventions", "History (Ask the Patient)",
+                                     "Patient Monitor", "Alarms: none", "Trauma Interventions",
+                                     "History (Ask the Patient)",
                                      "Rapid Trauma Exam (Force Region)", "Adjust Vitals",
                                      "Speak Vitals", "Quick Patient Responses", "Session Record"}));
     struct Place {
@@ -129,7 +130,9 @@ TEST_F(InstructorPanelTest, SectionsAndButtonsStandInTheirOrderAndPlaces) {
     for (const char* text : {"Save Transcript", "Debrief", "Sessions Folder", "Class Overview"}) {
         EXPECT_NE(find_button(panel, text), nullptr) << text;
     }
-    EXPECT_EQ(panel->findChildren<QPushButton*>().size(), 62); // 13 history questions, Resume
+    // 13 history questions, Resume, Cycle NIBP,
+    // Voice Settings, Microphone Check
+    EXPECT_EQ(panel->findChildren<QPushButton*>().size(), 63);
     delete panel;
 }
 

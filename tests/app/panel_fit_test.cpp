@@ -136,7 +136,7 @@ TEST_F(PanelFitTest, TheReadoutShowsEveryVitalLiveAndWhatTheTraineesSee) {
               "PULSE: 115  BP: 92/60  BGL: --  SPO2: 94  ETCO2: 30  ECG: Sinus Tachycardia");
     app_->open_patient_monitor();
     const std::string monitor = readout_of(panel)["Patient Monitor"];
-    EXPECT_NE(monitor.find("HR 115"), std::string::npos) << monitor;
+    EXPECT_NE(monitor.find("HR bpm 115"), std::string::npos) << monitor;
     EXPECT_NE(monitor.find("RR /min 28"), std::string::npos) << monitor;
     app_->ui().vitals_toggle_btn->click();
     EXPECT_EQ(readout_of(panel)["Patient Monitor"], "blank");

@@ -1,12 +1,17 @@
 #include "app/patient_monitor_window.h"
+#include "app/sweep_view.h"
 #include "app_fixture.h"
 #include "fit_layout.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
+#include <cmath>
 
 namespace tarn::testing {
 namespace {
@@ -34,7 +39,11 @@ TEST_F(PatientMonitorTest, FollowsTheSessionAsTheMonitorRowDoes) {
     make_app();
     PatientMonitorWindow& monitor = open_monitor();
     EXPECT_EQ(monitor.windowTitle(), "Patient Monitor");
-    const Values blank = {{"HR", ""}, {"SpO2 %", ""}, {"EtCO2 mmHg", ""}, {"NIBP mmHg", ""}};
+    const Values blank = {{"HR bpm", "---"},
+                          {"SpO2 %", "---"},
+                          {"EtCO2 mmHg", "---"},
+                          {"NIBP mmHg", "---/---"},
+                          {"RR /min", "---"}};
     EXPECT_TRUE(monitor.blank());
     EXPECT_EQ(monitor.shown_values(), blank);
 
@@ -43,15 +52,22 @@ TEST_F(PatientMonitorTest, FollowsTheSessionAsTheMonitorRowDoes) {
     start("breath");
     EXPECT_FALSE(monitor.blank());
     EXPECT_TRUE(monitor.animating());
-    EXPECT_EQ(monitor.shown_values(), (Values{{"HR", "88"},
+    // The pressure is a cuff reading: none yet.
+    EXPECT_EQ(monitor.shown_values(), (Values{{"HR bpm", "88"},
                                               {"SpO2 %", "97.5"},
                                               {"EtCO2 mmHg", "35"},
-                                              {"NIBP mmHg", "120/80"},
+                                              {"NIBP mmHg", "---/---"},
                                               {"RR /min", "18"}}));
     app_->adjust_vital("pulse", 5);
     app_->adjust_bp(-10);
     EXPECT_EQ(monitor.shown_values()[0].second, "93");
-    EXPECT_EQ(monitor.shown_values()[3].second, "110/80");
+    EXPECT_EQ(monitor.shown_values()[3].second, "---/---");
+    clock_.advance(250);
+    app_->force_vital("bp");
+    EXPECT_EQ(monitor.shown_values()[3],
+              (std::pair<std::string, std::string>("NIBP mmHg  00:04:10", "110/80 (90)")));
+    EXPECT_EQ(monitor.nibp_text(), "NIBP 110/80 (90) 00:04:10");
+    EXPECT_EQ(monitor_texts()[1], "BP: 110/80"); // the main window's row stays live
 
     toggle_vitals(); // hidden
     EXPECT_TRUE(monitor.blank());
@@ -77,7 +93,7 @@ TEST_F(PatientMonitorTest, ShowsGlucoseOnlyOnceMeasuredUntilTheNextStart) {
     start("breath");
     const auto has_bgl = [&monitor] {
         for (const auto& [caption, value] : monitor.shown_values()) {
-            if (caption == "BGL") {
+            if (caption == "BGL mg/dL") {
                 return value;
             }
         }
@@ -195,6 +211,158 @@ TEST_F(PatientMonitorTest, LeavingFullScreenRestoresTheWindowedGeometryAndOnlyTh
         EXPECT_FALSE(monitor.isFullScreen());
         EXPECT_EQ(monitor.geometry(), windowed) << "after key " << leave;
     }
+}
+
+const char* HYPOXIC = R"({
+  "dispatch": "Medic 2, short of breath.",
+  "baseline": {"pulse": 88, "systolic": 120, "diastolic": 80, "spo2": 85, "etco2": 35,
+               "ecg": "Sinus Rhythm", "resp_rate": 18, "temperature": 98.6}
+})";
+
+std::string panel_alarm_line(QWidget* panel) {
+    auto* line = panel->findChild<QLabel*>("alarmLine");
+    return line != nullptr ? line->text().toStdString() : "(no line)";
+}
+
+// The flashing follows the clock's phase; the tone, once switched on, waits out a
+// silence of two minutes; hidden values raise nothing.
+TEST_F(PatientMonitorTest, AnAlarmFlashesOnTheClockAndItsToneCanBeSilenced) {
+    write_scenario("hypoxic", HYPOXIC);
+    make_app();
+    PatientMonitorWindow& monitor = open_monitor();
+    app_->open_instructor_panel();
+    QWidget* panel = window_->findChild<QWidget*>("instructorPanel");
+    ASSERT_NE(panel, nullptr);
+    start("hypoxic");
+    EXPECT_TRUE(monitor.alarm_messages().empty()); // values hidden
+    EXPECT_EQ(panel_alarm_line(panel), "Alarms: none");
+    toggle_vitals();
+    EXPECT_EQ(monitor.alarm_messages(), std::vector<std::string>{"SpO2 LOW"});
+    EXPECT_EQ(panel_alarm_line(panel), "Alarms: SpO2 LOW");
+
+    ASSERT_DOUBLE_EQ(clock_.now() - std::floor(clock_.now()), 0.0);
+    monitor.frame();
+    EXPECT_EQ(monitor.lit_captions(), std::vector<std::string>{"SpO2 %"});
+    clock_.advance(0.5);
+    monitor.frame();
+    EXPECT_TRUE(monitor.lit_captions().empty());
+    EXPECT_EQ(monitor.beeps(), 0); // the tone is off at first
+
+    monitor.set_tone_enabled(true);
+    monitor.frame();
+    EXPECT_EQ(monitor.beeps(), 1);
+    monitor.silence_button()->click();
+    EXPECT_EQ(monitor.silence_button()->text(), "Silenced 2:00");
+    clock_.advance(119);
+    monitor.frame();
+    EXPECT_EQ(monitor.beeps(), 1);
+    clock_.advance(1);
+    monitor.frame();
+    EXPECT_EQ(monitor.beeps(), 2);
+    EXPECT_EQ(monitor.silence_button()->text(), "Silence Alarms");
+
+    app_->adjust_vital("spo2", 10);
+    EXPECT_TRUE(monitor.alarm_messages().empty());
+    monitor.frame();
+    EXPECT_TRUE(monitor.lit_captions().empty());
+    app_->adjust_vital("spo2", -10);
+    toggle_vitals();
+    EXPECT_TRUE(monitor.alarm_messages().empty());
+    EXPECT_EQ(panel_alarm_line(panel), "Alarms: none");
+}
+
+// Asked for, by the panel's button and on the interval; the pressure alarms come from the
+// reading.
+TEST_F(PatientMonitorTest, TheCuffReadsWhenAskedAndOnItsInterval) {
+    write_scenario("breath", SCENARIO);
+    make_app();
+    PatientMonitorWindow& monitor = open_monitor();
+    toggle_vitals();
+    start("breath");
+    EXPECT_EQ(monitor.nibp_text(), "NIBP ---/--- (---)");
+    clock_.advance(30);
+    app_->handle_heard_text("what is the blood pressure");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(monitor.nibp_text(), "NIBP 120/80 (93) 00:00:30");
+
+    app_->open_instructor_panel();
+    QWidget* panel = window_->findChild<QWidget*>("instructorPanel");
+    ASSERT_NE(panel, nullptr);
+    app_->adjust_bp(-40);
+    EXPECT_TRUE(monitor.alarm_messages().empty()); // not measured yet
+    clock_.advance(30);
+    QPushButton* cycle = nullptr;
+    for (auto* b : panel->findChildren<QPushButton*>()) {
+        cycle = b->text() == "Cycle NIBP" ? b : cycle;
+    }
+    ASSERT_NE(cycle, nullptr);
+    cycle->click();
+    EXPECT_EQ(monitor.nibp_text(), "NIBP 80/80 (80) 00:01:00");
+    EXPECT_EQ(monitor.alarm_messages(), (std::vector<std::string>{"NIBP SYS LOW"}));
+
+    auto* interval = panel->findChild<QComboBox*>("nibpInterval");
+    ASSERT_NE(interval, nullptr);
+    const int three = interval->findData(3);
+    ASSERT_GE(three, 0);
+    interval->setCurrentIndex(three);
+    emit interval->activated(three);
+    EXPECT_EQ(app_->nibp_interval(), 3);
+    app_->adjust_bp(40);
+    clock_.advance(179);
+    app_->update_scenario_clock();
+    EXPECT_EQ(monitor.nibp_text(), "NIBP 80/80 (80) 00:01:00");
+    EXPECT_EQ(monitor.clock_text(), "00:03:59");
+    clock_.advance(1);
+    app_->update_scenario_clock();
+    EXPECT_EQ(monitor.nibp_text(), "NIBP 120/80 (93) 00:04:00");
+    EXPECT_TRUE(monitor.alarm_messages().empty());
+    // A new Start: no reading, the interval kept.
+    start("breath");
+    EXPECT_EQ(monitor.nibp_text(), "NIBP ---/--- (---)");
+    EXPECT_EQ(app_->nibp_interval(), 3);
+}
+
+TEST_F(PatientMonitorTest, NumbersCarryTheirUnitsAndTheScalesAreDrawn) {
+    write_scenario("warm", R"({
+      "baseline": {"pulse": 88, "systolic": 120, "diastolic": 80, "spo2": 97, "etco2": 35,
+                   "ecg": "Sinus Rhythm", "temperature": 37.2, "bgl": 100}
+    })");
+    make_app();
+    PatientMonitorWindow& monitor = open_monitor();
+    toggle_vitals();
+    start("warm");
+    app_->force_vital("bgl");
+    QCoreApplication::processEvents();
+    // No rate in the state: the capnogram's box shows dashes.
+    EXPECT_EQ(monitor.shown_values(), (Values{{"HR bpm", "88"},
+                                              {"SpO2 %", "97"},
+                                              {"EtCO2 mmHg", "35"},
+                                              {"NIBP mmHg", "---/---"},
+                                              {"RR /min", "---"},
+                                              {"Temp \u00b0C", "37.2"},
+                                              {"BGL mg/dL", "100"}}));
+    std::vector<SweepView*> views; // SweepView has no meta-object of its own to find it by
+    for (QWidget* child : monitor.findChildren<QWidget*>()) {
+        if (auto* view = dynamic_cast<SweepView*>(child)) {
+            views.push_back(view);
+        }
+    }
+    ASSERT_EQ(views.size(), 3U);
+    SweepView* ecg = views[0];
+    EXPECT_FALSE(monitor.gridlines());
+    const QImage plain = ecg->grab().toImage();
+    monitor.set_gridlines(true);
+    EXPECT_TRUE(ecg->grid());
+    EXPECT_NE(plain, ecg->grab().toImage());
+    // The calibration bar, white at the left edge, where no trace has been drawn yet.
+    int white = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < 30; ++x) {
+            const QColor c = plain.pixelColor(x, y);
+            white += c.red() > 200 && c.green() > 200 && c.blue() > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 20);
 }
 
 struct Picture {

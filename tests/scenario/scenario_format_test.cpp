@@ -64,6 +64,11 @@ TEST(ScenarioFormatTest, FindsKeysUnderAlternativesListsAndVitalMaps) {
              Case{"progression.changes.spo2", "progression.changes.*"},
              Case{"bleeding_sites[].controlled_by", "bleeding_sites[].controlled_by"},
              Case{"assessment.chief complaint", "assessment.chief complaint"},
+             Case{"alarm_limits.spo2", "alarm_limits.*"},
+             Case{"alarm_limits.spo2.low", "alarm_limits.*.low"},
+             Case{"alarm_limits.map.high", "alarm_limits.*.high"},
+             Case{"alarm_limits.spo2.middle", nullptr},
+             Case{"alarm_limits.low", "alarm_limits.*"}, // a vital named "low"
              Case{"Type", nullptr},
              Case{"baseline.puls", nullptr},
              Case{"bleeding_sites.id", nullptr},

@@ -10,6 +10,7 @@
 namespace tarn {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -159,6 +160,12 @@ TEST_F(OperationsTest, EveryVitalsControlEntryAdjustsOrAnnounces) {
             // A glucose reading is also the measurement the patient monitor shows.
             EXPECT_THAT(effects, ElementsAre(Speak{c.spoken, Voice::Monitor}, RefreshMonitor{}));
             EXPECT_EQ(session.measured_glucose, Json(100));
+        } else if (std::string(c.entry) == "Speak BP") {
+            // So is a blood pressure: the monitor's cuff takes a reading for each.
+            const std::int64_t asked = session.pressures_asked;
+            EXPECT_THAT(effects, ElementsAre(Speak{c.spoken, Voice::Monitor}, RefreshMonitor{}));
+            EXPECT_THAT(op::apply_control(session, c.entry), Contains(RefreshMonitor{}));
+            EXPECT_EQ(session.pressures_asked, asked + 1);
         } else {
             EXPECT_THAT(effects, ElementsAre(Speak{c.spoken, Voice::Monitor})) << c.entry;
             EXPECT_FALSE(session.measured_glucose) << c.entry;

@@ -1,9 +1,11 @@
 #include "tools/check/key_checks.h"
 
+#include "monitor/alarms.h"
 #include "physiology/vital_state.h"
 #include "scenario/scenario_format.h"
 #include "tools/check/edit_distance.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -97,8 +99,19 @@ void member_of(Walk& w, const std::string& key, const Json& value, const std::st
                                   did_you_mean(key, known_children(table_path))});
         return;
     }
-    if (format->path.ends_with(".*") &&
-        std::find(w.vitals.begin(), w.vitals.end(), key) == w.vitals.end()) {
+    if (format->path == std::string(keys::ALARM_LIMITS) + ".*") {
+        std::vector<std::string> alarmed;
+        for (std::size_t i = 0; i < ALARM_VITAL_COUNT; ++i) {
+            alarmed.emplace_back(alarm_key(static_cast<AlarmVital>(i)));
+        }
+        if (std::find(alarmed.begin(), alarmed.end(), key) == alarmed.end()) {
+            w.findings.push_back({child_path, Severity::Warning,
+                                  "not a vital the monitor alarms on: the program passes it over" +
+                                      did_you_mean(key, alarmed)});
+            return;
+        }
+    } else if (format->path.ends_with(".*") &&
+               std::find(w.vitals.begin(), w.vitals.end(), key) == w.vitals.end()) {
         w.findings.push_back({child_path, Severity::Warning,
                               "not a vital of this scenario's baseline: the program passes it "
                               "over" +

@@ -361,6 +361,7 @@ void Rehearsal::wait(const std::string& seconds) {
         end_due_speech();
         app().run_worker_ticks(clock_.now());
         run_posted_calls();
+        app().update_scenario_clock(); // as the main window's clock timer runs it
     }
 }
 
@@ -593,6 +594,51 @@ void Rehearsal::add_monitor_commands() {
     };
     commands_["show-monitor"] = [this](const std::string&) { show_patient_monitor(); };
     commands_["trace"] = [this](const std::string& seconds) { trace(seconds); };
+    commands_["cycle-nibp"] = [this](const std::string& number) {
+        if (QWidget* window = number.empty() ? first_panel() : panel(number)) {
+            press(window, "Cycle NIBP");
+        }
+    };
+    commands_["nibp-interval"] = [this](const std::string& minutes) { nibp_interval(minutes); };
+    commands_["silence-alarms"] = [this](const std::string&) {
+        PatientMonitorWindow* monitor = app().patient_monitor();
+        if (monitor == nullptr) {
+            error("the patient monitor is not open");
+            return;
+        }
+        monitor->silence_button()->click();
+        out_.line("SILENCE", json_text(monitor->silence_button()->text().toStdString()));
+    };
+}
+
+QWidget* Rehearsal::first_panel() {
+    for (const auto& [number, window] : panels_) {
+        if (!window.isNull()) {
+            return window.data();
+        }
+    }
+    error("no instructor panel is open");
+    return nullptr;
+}
+
+// Chooses an entry of the first open panel's NIBP drop-down as the instructor does.
+void Rehearsal::nibp_interval(const std::string& minutes) {
+    QWidget* window = first_panel();
+    if (window == nullptr) {
+        return;
+    }
+    auto* combo = window->findChild<QComboBox*>("nibpInterval");
+    char* end = nullptr;
+    const long value = std::strtol(minutes.c_str(), &end, 10);
+    const int index = combo == nullptr || minutes.empty() || *end != '\0'
+                          ? -1
+                          : combo->findData(static_cast<int>(value));
+    if (index < 0) {
+        error("no NIBP interval \"" + minutes + "\" (off is 0)");
+        return;
+    }
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
 }
 
 void Rehearsal::show_patient_monitor() {
@@ -606,6 +652,8 @@ void Rehearsal::show_patient_monitor() {
         values.push_back(caption + ": " + value);
     }
     out_.line("PATIENT_MONITOR", json_array(values) + (monitor->blank() ? " blank" : " live"));
+    out_.line("ALARMS", json_array(monitor->alarm_messages()));
+    out_.line("NIBP", json_text(monitor->nibp_text()));
 }
 
 void Rehearsal::trace(const std::string& seconds) {

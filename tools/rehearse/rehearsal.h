@@ -74,6 +74,8 @@ private:
     void run_posted_calls();
     bool press(QWidget* window, const std::string& text);
     QWidget* panel(const std::string& number);
+    // The open panel opened first; an error when none is.
+    QWidget* first_panel();
     TarnwickSimApp& app() { return *program_->app; }
 
     void add_session_commands();
@@ -107,6 +109,7 @@ private:
     Recognizer* listen_recognizer();
     void show_patient_monitor();
     void trace(const std::string& seconds);
+    void nibp_interval(const std::string& minutes);
 
     RehearsalOptions options_;
     RehearsalOutput out_;
