@@ -117,7 +117,8 @@ public:
         g->addWidget(button("Toggle Mic Mute", 20, [app = &app_] { app->toggle_mic_mute(); }), 0,
                      1);
         g->addWidget(button("Patient Monitor", 20, [app = &app_] { app->open_patient_monitor(); }),
-                     1, 0, 1, 2, Qt::AlignHCenter);
+                     1, 0);
+        g->addWidget(button("Show 12-lead", 20, [app = &app_] { app->show_twelve_lead(); }), 1, 1);
     }
 
     // In a section of its own, which a scenario without bleeding sites hides.

@@ -221,7 +221,7 @@ void TraceGenerator::qrs(double r, double interval) {
         ecg_waves_.push_back({r + 0.025, 0.01, -0.3});
     }
     if (st_.any()) {
-        ecg_waves_.push_back({r + 0.12, 0.05, 0.25, Part::St});
+        ecg_waves_.push_back({r + 0.12, 0.05, 0.3, Part::St});
     }
     const double t_centre = r + 0.65 * qt + 0.02;
     if (reading_.peaked_t) {
@@ -286,7 +286,8 @@ void TraceGenerator::compressions(double horizon) {
         return;
     }
     if (next_compression_ <= 0) {
-        next_compression_ = horizon;
+        // The first push a moment after the call, its swing whole.
+        next_compression_ = horizon - LOOKAHEAD + 0.25;
     }
     for (; next_compression_ <= horizon; next_compression_ += 60.0 / COMPRESSION_RATE) {
         const double c = next_compression_;

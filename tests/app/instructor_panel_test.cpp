@@ -76,6 +76,7 @@ TEST_F(InstructorPanelTest, SectionsAndButtonsStandInTheirOrderAndPlaces) {
         {"Toggle Vitals Display", 0, 0},
         {"Toggle Mic Mute", 0, 1},
         {"Patient Monitor", 1, 0},
+        {"Show 12-lead", 1, 1},
         {"Tourniquet Applied", 0, 0},
         {"Pressure Dressing Applied", 0, 1},
         {"Chief complaint", 0, 0},
@@ -127,7 +128,7 @@ TEST_F(InstructorPanelTest, SectionsAndButtonsStandInTheirOrderAndPlaces) {
     for (const char* text : {"Save Transcript", "Debrief", "Sessions Folder", "Class Overview"}) {
         EXPECT_NE(find_button(panel, text), nullptr) << text;
     }
-    EXPECT_EQ(panel->findChildren<QPushButton*>().size(), 60); // 13 history questions, Resume
+    EXPECT_EQ(panel->findChildren<QPushButton*>().size(), 61); // 13 history questions, Resume
     delete panel;
 }
 

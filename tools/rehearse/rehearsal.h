@@ -102,6 +102,7 @@ private:
     void listen(const std::string& file);
     Recognizer* listen_recognizer();
     void show_patient_monitor();
+    void show_twelve_lead();
     void trace(const std::string& seconds);
 
     RehearsalOptions options_;
