@@ -26,7 +26,7 @@ constexpr int MAX_AXIS_LABELS = 11;
 constexpr int BOX_GAP = 3;         // pixels between two numbers in a row
 constexpr int MAX_BAND_ROWS = 6;   // beyond them a number moves along its row instead
 constexpr int COURSE_MERGE = 24;   // course steps closer than this share a number
-constexpr int LEGEND_COLUMN = 320; // the least width of a legend column
+constexpr int LEGEND_COLUMN = 440; // the least width of a legend column: two on the page
 constexpr int LEGEND_LINE = 17;
 
 QFont chart_font() {
