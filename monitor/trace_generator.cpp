@@ -302,8 +302,10 @@ bool TraceGenerator::breathing() const {
     if (inputs_.resp_rate) {
         return *inputs_.resp_rate > 0;
     }
-    const bool pulseless = inputs_.pulse && *inputs_.pulse <= 0;
-    return !pulseless && (inputs_.rhythm_text.empty() || perfusing(reading_.rhythm));
+    if (inputs_.rhythm_text.empty() && !inputs_.pulse) {
+        return true; // no leads on: nothing says there is an arrest
+    }
+    return !in_arrest(inputs_);
 }
 
 void TraceGenerator::start_breath(double t) {

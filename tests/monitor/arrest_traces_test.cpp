@@ -32,9 +32,10 @@ TEST(ArrestTraces, WithoutBreathsTheCapnogramStaysAtZero) {
         std::optional<double> pulse;
         std::optional<double> resp_rate;
     };
-    for (const Case& c : {Case{"Ventricular Fibrillation", 0, 0}, Case{"Asystole", 0, {}},
-                          Case{"Pulseless Electrical Activity", {}, {}},
-                          Case{"Ventricular Tachycardia", 0, {}}, Case{"Sinus Rhythm", 80, 0}}) {
+    for (const Case& c :
+         {Case{"Ventricular Fibrillation", 0, 0}, Case{"Asystole", 0, {}},
+          Case{"Pulseless Electrical Activity", {}, {}}, Case{"Ventricular Tachycardia", 0, {}},
+          Case{"Pulseless Ventricular Tachycardia", {}, {}}, Case{"Sinus Rhythm", 80, 0}}) {
         SCOPED_TRACE(c.rhythm);
         MonitorInputs in = arrest(c.rhythm);
         in.pulse = c.pulse;
