@@ -118,10 +118,11 @@ public:
                      1);
         g->addWidget(button("Patient Monitor", 20, [app = &app_] { app->open_patient_monitor(); }),
                      1, 0);
-        g->addWidget(button("Voice Settings", 20, [app = &app_] { app->open_voice_settings(); }), 1,
-                     1);
+        g->addWidget(button("Show 12-lead", 20, [app = &app_] { app->show_twelve_lead(); }), 1, 1);
+        g->addWidget(button("Voice Settings", 20, [app = &app_] { app->open_voice_settings(); }), 2,
+                     0);
         g->addWidget(
-            button("Microphone Check", 20, [app = &app_] { app->open_microphone_check(); }), 2, 0);
+            button("Microphone Check", 20, [app = &app_] { app->open_microphone_check(); }), 2, 1);
     }
 
     // In a section of its own, which a scenario without bleeding sites hides.

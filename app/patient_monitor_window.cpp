@@ -1,6 +1,7 @@
 #include "app/patient_monitor_window.h"
 
 #include "app/sweep_view.h"
+#include "app/twelve_lead_view.h"
 #include "app/window_geometry.h"
 #include "physiology/printed_value.h"
 #include "physiology/vital_math.h"
@@ -175,8 +176,16 @@ void PatientMonitorWindow::show_feed(const MonitorFeed& feed) {
     } else {
         catch_up(); // what was drawn until now was drawn from the values until now
     }
+    // Compressions are followed while the traces are hidden too.
+    MonitorInputs inputs = monitor_inputs(feed.state);
+    if (feed.live) {
+        inputs.cpr = cpr_.update(feed.cpr_givings, inputs);
+    } else {
+        cpr_ = CprCourse{};
+    }
+    inputs.cpr_etco2 = feed.cpr_etco2.value_or(DEFAULT_CPR_ETCO2);
     if (!now_blank) {
-        MonitorInputs inputs = monitor_inputs(feed.state);
+        inputs_ = inputs;
         generator_.set_inputs(inputs);
         const double etco2 = inputs.etco2.value_or(0);
         co2_->set_range(0, etco2 > 55 ? 100 : 60);
@@ -186,6 +195,20 @@ void PatientMonitorWindow::show_feed(const MonitorFeed& feed) {
     show_values(feed);
     show_alarms();
     update_animation();
+    const bool new_twelve_lead = feed.twelve_lead_givings > twelve_leads_seen_;
+    twelve_leads_seen_ = feed.twelve_lead_givings;
+    if (new_twelve_lead) {
+        show_twelve_lead();
+    }
+}
+
+void PatientMonitorWindow::show_twelve_lead() {
+    if (twelve_lead_ == nullptr) {
+        twelve_lead_ = new TwelveLeadWindow(this);
+    }
+    twelve_lead_->show_print(blank_ ? TwelveLead{} : twelve_lead(inputs_));
+    twelve_lead_->show();
+    twelve_lead_->raise();
 }
 
 void PatientMonitorWindow::show_clock(std::optional<double> scenario_seconds) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "monitor/alarms.h"
+#include "monitor/cpr_course.h"
 #include "monitor/nibp.h"
 #include "monitor/trace_generator.h"
 #include "physiology/vital_state.h"
@@ -23,6 +24,7 @@ namespace tarn {
 
 class Clock;
 class SweepView;
+class TwelveLeadWindow;
 
 // What the patient monitor shows, as the session stands.
 struct MonitorFeed {
@@ -32,6 +34,10 @@ struct MonitorFeed {
     std::optional<Json> glucose;     // the last glucose measured since Start
     std::optional<NibpReading> nibp; // the last cuff reading since Start
     std::vector<Alarm> alarms;       // those the core raises while the values are visible
+    // Interventions given since Start that are compressions, and that are a 12-lead ECG.
+    std::size_t cpr_givings = 0;
+    std::size_t twelve_lead_givings = 0;
+    std::optional<double> cpr_etco2; // the scenario's own; the monitor's default without it
 };
 
 // The trainees' screen: large numbers and three sweeping traces, nothing else. It is
@@ -50,6 +56,11 @@ public:
     void open();
     void show_full_screen_on(QScreen* screen);
     void leave_full_screen();
+    // Prints a 12-lead from the rhythm on show (an empty print while blank) in a window of
+    // its own; a 12-lead intervention given does the same.
+    void show_twelve_lead();
+    TwelveLeadWindow* twelve_lead_window() const { return twelve_lead_; }
+    bool cpr_running() const { return cpr_.running(); }
 
     bool blank() const { return blank_; }
     bool animating() const { return frame_timer_.isActive(); }
@@ -110,6 +121,10 @@ private:
     const Clock& clock_;
     std::shared_ptr<QSettings> settings_;
     TraceGenerator generator_;
+    CprCourse cpr_;
+    MonitorInputs inputs_; // as last shown
+    std::size_t twelve_leads_seen_ = 0;
+    TwelveLeadWindow* twelve_lead_ = nullptr;
     std::array<Box, BOX_COUNT> boxes_{};
     SweepView* ecg_ = nullptr;
     SweepView* pleth_ = nullptr;

@@ -17,6 +17,8 @@
 #include "app/widget_style.h"
 #include "debrief/debrief_html.h"
 #include "monitor/monitor_inputs.h"
+#include "monitor/cpr_course.h"
+#include "monitor/twelve_lead.h"
 #include "physiology/monitor_row.h"
 #include "record/session_recorder.h"
 #include "scenario/catalogue.h"
@@ -264,6 +266,12 @@ void TarnwickSimApp::refresh_patient_monitor() {
         feed.state = session_.state;
         feed.live = session_.has_scenario() && session_.scenario_start_time.has_value();
         feed.glucose = session_.measured_glucose;
+        for (const GivenIntervention& given : session_.given_interventions) {
+            feed.cpr_givings += is_cpr_intervention(given.id, given.label) ? 1U : 0U;
+            feed.twelve_lead_givings +=
+                is_twelve_lead_intervention(given.id, given.label) ? 1U : 0U;
+        }
+        feed.cpr_etco2 = session_.cpr_etco2;
     }
     feed.visible = vitals_visible_;
     feed.nibp = nibp_.last();
@@ -337,6 +345,11 @@ void TarnwickSimApp::open_patient_monitor() {
     }
     patient_monitor_->open();
     refresh_instructor_readouts(*this);
+}
+
+void TarnwickSimApp::show_twelve_lead() {
+    open_patient_monitor();
+    patient_monitor_->show_twelve_lead();
 }
 
 template <typename Operation> Effects TarnwickSimApp::locked(Operation&& operation) {
@@ -624,6 +637,12 @@ void TarnwickSimApp::carry_out(const Effects& effects) {
                 locked([due](Session& session) { return op::apply_due_changes(session, *due); }));
         } else if (const auto* facts = std::get_if<RecordEvents>(&effect)) {
             keep_record(*facts);
+            // An intervention that changes no vital still starts compressions or a 12-lead.
+            if (std::ranges::any_of(facts->events, [](const Json& event) {
+                    return event.value("event", "") == "intervention";
+                })) {
+                refresh_patient_monitor();
+            }
             if (std::ranges::any_of(facts->events, [](const Json& event) {
                     return event.value("event", "") == "stage";
                 })) {

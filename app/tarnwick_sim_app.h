@@ -135,6 +135,8 @@ public:
     void open_instructor_panel();
     // The trainees' screen; one window, shown again (where it was left) by every call.
     void open_patient_monitor();
+    // The panel's "Show 12-lead": opens the Patient Monitor and prints a 12-lead there.
+    void show_twelve_lead();
     PatientMonitorWindow* patient_monitor() const { return patient_monitor_; }
     // The patient monitor's cuff: a reading now (the panel's Cycle NIBP), and one each
     // interval in minutes on the scenario clock (0: off). GUI thread only.

@@ -200,6 +200,10 @@ void add_event(DebriefSummary& summary, const Json& event) {
         if (cause == "progression" || cause == "forced") {
             summary.progression_steps.push_back(seconds);
         }
+    } else if (kind == "stage") {
+        if (text_of(event, "cause") != "start") {
+            summary.stages_entered.push_back({seconds, text_of(event, "stage")});
+        }
     } else if (kind == "intervention") {
         summary.first_given.emplace(text_of(event, "id"), seconds);
         summary.interventions.push_back(given_intervention(event, seconds));

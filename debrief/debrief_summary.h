@@ -61,6 +61,7 @@ struct DebriefSummary {
     std::vector<FirstDone> vital_requests;
     std::vector<TimedIntervention> interventions;
     std::vector<double> progression_steps;          // times the course stepped on its own
+    std::vector<TimedLine> stages_entered;          // each stage entered after Start, by id
     std::map<std::string, VitalSeries> vitals;      // the chart's vitals (chart_vitals.h), numeric
     std::map<std::string, OtherValue> other_values; // every other key of the vital state
     std::map<std::string, double> first_given;      // each intervention's first time

@@ -1,5 +1,6 @@
 #include "monitor/monitor_inputs.h"
 
+#include "monitor/rhythm.h"
 #include "physiology/printed_value.h"
 
 #include <cmath>
@@ -51,6 +52,17 @@ MonitorInputs monitor_inputs(const VitalState& state) {
     inputs.resp_rate = number(state, "resp_rate");
     inputs.bronchospasm = names_bronchospasm(state);
     return inputs;
+}
+
+bool in_arrest(const MonitorInputs& inputs) {
+    if (inputs.pulse && *inputs.pulse <= 0) {
+        return true;
+    }
+    if (inputs.rhythm_text.empty()) {
+        return !inputs.pulse;
+    }
+    return !perfusing(read_rhythm(inputs.rhythm_text).rhythm) ||
+           lower(inputs.rhythm_text).find("pulseless") != std::string::npos;
 }
 
 } // namespace tarn

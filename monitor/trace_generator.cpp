@@ -19,6 +19,12 @@ constexpr double LOOKAHEAD = 0.5;
 constexpr double SAMPLE_SECONDS = 1.0 / TRACE_SAMPLE_RATE;
 constexpr double ECG_NOISE = 0.008;
 constexpr double DEFAULT_RESP_RATE = 12;
+// Chest compressions at the middle of the 100-120 a minute aimed for, and the ventilations
+// given with them when the vitals hold no rate of their own (one every 6 seconds).
+constexpr double COMPRESSION_RATE = 110;
+constexpr double CPR_VENTILATION_RATE = 10;
+// Without breaths the capnogram looks again this often for breathing or compressions.
+constexpr double APNOEA_RECHECK = 0.5;
 
 double default_rate(Rhythm rhythm) {
     switch (rhythm) {
@@ -103,6 +109,11 @@ void TraceGenerator::set_inputs(const MonitorInputs& inputs) {
                                    "\", drawn as sinus rhythm at the current rate");
     }
     flat_ = inputs.rhythm_text.empty() && !inputs.pulse;
+    st_ = st_pattern(inputs.rhythm_text);
+}
+
+double TraceGenerator::ventricular_rate() const {
+    return flat_ || has_no_beats(reading_.rhythm) ? 0.0 : rate();
 }
 
 double TraceGenerator::rate() const {
@@ -158,7 +169,7 @@ void TraceGenerator::schedule(double horizon) {
 void TraceGenerator::ventricular_beat(double r, double interval) {
     if (has_p_wave(reading_.rhythm)) {
         const double pr = reading_.rhythm == Rhythm::FirstDegreeBlock ? 0.30 : 0.16;
-        ecg_waves_.push_back({r - pr, 0.022, 0.15});
+        ecg_waves_.push_back({r - pr, 0.022, 0.15, Part::P});
     }
     qrs(r, interval);
     if (pulse_reaches_finger()) {
@@ -167,7 +178,7 @@ void TraceGenerator::ventricular_beat(double r, double interval) {
 }
 
 void TraceGenerator::atrial_beat(double p) {
-    ecg_waves_.push_back({p, 0.022, 0.15});
+    ecg_waves_.push_back({p, 0.022, 0.15, Part::P});
     const double ventricular_interval = 60.0 / rate();
     const std::int64_t k = p_count_++;
     if (reading_.rhythm == Rhythm::SecondDegreeTypeI && k % 4 < 3) {
@@ -190,15 +201,15 @@ void TraceGenerator::qrs(double r, double interval) {
     if (rhythm == Rhythm::VentricularTachycardia) {
         ecg_waves_.push_back({r, 0.045, 1.5});
         ecg_waves_.push_back({r + 0.09, 0.05, -0.7});
-        ecg_waves_.push_back({r + 0.75 * qt, 0.07, -0.35});
+        ecg_waves_.push_back({r + 0.75 * qt, 0.07, -0.35, Part::T});
         return;
     }
     if (rhythm == Rhythm::Paced) {
         const double spike = std::round((r - 0.04) * TRACE_SAMPLE_RATE) * SAMPLE_SECONDS;
-        ecg_waves_.push_back({spike, 0, 1.6});
+        ecg_waves_.push_back({spike, 0, 1.6, Part::Spike});
         ecg_waves_.push_back({r + 0.02, 0.035, 1.0});
         ecg_waves_.push_back({r + 0.1, 0.04, -0.4});
-        ecg_waves_.push_back({r + 0.8 * qt, 0.06, -0.3});
+        ecg_waves_.push_back({r + 0.8 * qt, 0.06, -0.3, Part::T});
         return;
     }
     if (reading_.wide_qrs) {
@@ -209,14 +220,14 @@ void TraceGenerator::qrs(double r, double interval) {
         ecg_waves_.push_back({r, 0.011, 1.2});
         ecg_waves_.push_back({r + 0.025, 0.01, -0.3});
     }
-    if (reading_.st_elevation) {
-        ecg_waves_.push_back({r + 0.12, 0.05, 0.25});
+    if (st_.any()) {
+        ecg_waves_.push_back({r + 0.12, 0.05, 0.3, Part::St});
     }
     const double t_centre = r + 0.65 * qt + 0.02;
     if (reading_.peaked_t) {
-        ecg_waves_.push_back({t_centre, 0.03, 0.75});
+        ecg_waves_.push_back({t_centre, 0.03, 0.75, Part::T});
     } else {
-        ecg_waves_.push_back({t_centre, 0.045, 0.3});
+        ecg_waves_.push_back({t_centre, 0.045, 0.3, Part::T});
     }
 }
 
@@ -267,15 +278,62 @@ double TraceGenerator::continuous_ecg(double t) const {
     }
 }
 
-double TraceGenerator::capnogram(double t) {
-    if (breath_period_ <= 0 || t >= breath_start_ + breath_period_) {
-        breath_start_ = breath_period_ <= 0 ? t : breath_start_ + breath_period_;
+// A compression artefact on the ECG (a broad swing each push) and a small pulse on the
+// plethysmograph, whatever the rhythm beneath.
+void TraceGenerator::compressions(double horizon) {
+    if (!inputs_.cpr || flat_) {
+        next_compression_ = 0;
+        return;
+    }
+    if (next_compression_ <= 0) {
+        // The first push a moment after the call, its swing whole.
+        next_compression_ = horizon - LOOKAHEAD + 0.25;
+    }
+    for (; next_compression_ <= horizon; next_compression_ += 60.0 / COMPRESSION_RATE) {
+        const double c = next_compression_;
+        ecg_waves_.push_back({c, 0.07, 0.7, Part::Compression});
+        ecg_waves_.push_back({c + 0.2, 0.08, -0.25, Part::Compression});
+        pleth_waves_.push_back({c + 0.12, 0.07, 0.3});
+    }
+}
+
+// No rate, or a rate of 0, in a rhythm without circulation: no breaths of the patient's own.
+bool TraceGenerator::breathing() const {
+    if (inputs_.resp_rate) {
+        return *inputs_.resp_rate > 0;
+    }
+    if (inputs_.rhythm_text.empty() && !inputs_.pulse) {
+        return true; // no leads on: nothing says there is an arrest
+    }
+    return !in_arrest(inputs_);
+}
+
+void TraceGenerator::start_breath(double t) {
+    breath_start_ = breath_period_ <= 0 ? t : breath_start_ + breath_period_;
+    breath_obstructed_ = inputs_.bronchospasm;
+    breath_under_cpr_ = inputs_.cpr;
+    const double measured = inputs_.etco2 && *inputs_.etco2 > 0 ? *inputs_.etco2 : 0.0;
+    if (inputs_.cpr) {
+        const double rr = inputs_.resp_rate && *inputs_.resp_rate > 0
+                              ? std::clamp(*inputs_.resp_rate, 6.0, 30.0)
+                              : CPR_VENTILATION_RATE;
+        breath_period_ = 60.0 / rr;
+        breath_etco2_ = measured > 0 ? measured : std::max(0.0, inputs_.cpr_etco2);
+    } else if (!breathing()) {
+        breath_period_ = APNOEA_RECHECK;
+        breath_etco2_ = 0;
+    } else {
         const double rr = inputs_.resp_rate && *inputs_.resp_rate > 0
                               ? std::clamp(*inputs_.resp_rate, 2.0, 60.0)
                               : DEFAULT_RESP_RATE;
         breath_period_ = 60.0 / rr;
-        breath_etco2_ = inputs_.etco2 && *inputs_.etco2 > 0 ? *inputs_.etco2 : 0.0;
-        breath_obstructed_ = inputs_.bronchospasm;
+        breath_etco2_ = measured;
+    }
+}
+
+double TraceGenerator::capnogram(double t) {
+    if (breath_period_ <= 0 || t >= breath_start_ + breath_period_) {
+        start_breath(t);
     }
     const double e = breath_etco2_;
     const double tt = t - breath_start_;
@@ -289,7 +347,13 @@ double TraceGenerator::capnogram(double t) {
         if (tt < rise) {
             return 0.9 * e * smoothstep(tt / rise);
         }
-        return e * (0.9 + 0.1 * (tt - rise) / (expiration - rise));
+        const double plateau = e * (0.9 + 0.1 * (tt - rise) / (expiration - rise));
+        if (breath_under_cpr_) {
+            // Each compression pushes a little gas past the sensor.
+            return std::max(0.0,
+                            plateau + 0.15 * e * std::sin(TWO_PI * COMPRESSION_RATE / 60.0 * tt));
+        }
+        return plateau;
     }
     const double downstroke = std::min(0.15, 0.1 * breath_period_);
     if (tt < expiration + downstroke) {
@@ -317,15 +381,59 @@ double TraceGenerator::sum_at(std::vector<Wave>& waves, double t, bool prune) {
     return sum;
 }
 
+void TraceGenerator::add_parts(std::vector<Wave>& waves, double t, bool prune, EcgParts& parts) {
+    if (prune) {
+        std::erase_if(waves, [t](const Wave& w) { return w.centre + 5 * w.width + 0.01 < t; });
+    }
+    for (const Wave& w : waves) {
+        const double d = t - w.centre;
+        double value = 0;
+        if (w.width == 0) {
+            value = std::abs(d) < 0.5 * SAMPLE_SECONDS ? w.amplitude : 0.0;
+        } else if (std::abs(d) < 5 * w.width) {
+            const double z = d / w.width;
+            value = w.amplitude * std::exp(-0.5 * z * z);
+        }
+        switch (w.part) {
+        case Part::P:
+            parts.p += value;
+            break;
+        case Part::Qrs:
+            parts.qrs += value;
+            break;
+        case Part::St:
+            parts.st += value;
+            break;
+        case Part::T:
+            parts.t += value;
+            break;
+        case Part::Spike:
+            parts.spike += value;
+            break;
+        case Part::Compression:
+            parts.artefact += value;
+            break;
+        }
+    }
+}
+
 TraceSample TraceGenerator::next() {
     const double t = now();
     schedule(t + LOOKAHEAD);
+    compressions(t + LOOKAHEAD);
     if (reading_.rhythm == Rhythm::SineWave) {
         sine_phase_ = fraction(sine_phase_ + rate() / 60.0 * SAMPLE_SECONDS);
     }
     const bool prune = index_ % TRACE_SAMPLE_RATE == 0;
-    double ecg = flat_ ? 0.0 : continuous_ecg(t) + sum_at(ecg_waves_, t, prune);
-    ecg += ECG_NOISE * (2 * uniform() - 1);
+    parts_ = EcgParts{};
+    if (!flat_) {
+        parts_.continuous = continuous_ecg(t);
+        add_parts(ecg_waves_, t, prune, parts_);
+    }
+    parts_.noise = ECG_NOISE * (2 * uniform() - 1);
+    const EcgParts& e = parts_;
+    const double ecg = e.p + e.qrs + e.st * st_.shift[index_of(Lead::II)] + e.t + e.spike +
+                       e.continuous + e.artefact + e.noise;
     TraceSample sample;
     sample.ecg = static_cast<float>(ecg);
     sample.pleth = static_cast<float>(sum_at(pleth_waves_, t, prune));

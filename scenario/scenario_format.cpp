@@ -860,6 +860,11 @@ const FormatKey FORMAT[] = {
      "[lowest, highest], two numbers, both included: a number the vital would take beyond them "
      "stops at the bound it crossed; a vital holding a text is left alone",
      "reported once on the console and passed over: that vital is unbounded"},
+    {"cpr_etco2", K::Number,
+     "the ETCO2 in mmHg the capnogram shows under chest compressions while the vitals hold none "
+     "(or 0); 15 when missing. A number the vitals hold is drawn instead",
+     "reported once on the console at Start, as is a number not above 0 or above 100; 15 (null: "
+     "15, unreported)"},
     {"patient", K::Object,
      "who the patient is, which picks the patient's voice; without it the patient speaks in the "
      "man's voice",

@@ -104,6 +104,8 @@ inline constexpr char LIMITS[] = "limits";
 inline constexpr char PATIENT[] = "patient";
 inline constexpr char SEX[] = "sex";
 inline constexpr char AGE[] = "age";
+// The end-tidal CO2 under chest compressions.
+inline constexpr char CPR_ETCO2[] = "cpr_etco2";
 // In the baseline: the numbers behind meter texts.
 inline constexpr char TRUE_VALUE[] = "true_value";
 // The patient monitor's alarm limits, by vital.

@@ -1,5 +1,7 @@
 #include "session/session.h"
 
+#include "scenario/scenario_format.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -55,6 +57,15 @@ void Session::start(Json document, std::string name, double now) {
     auto report = [this](const std::string& fault) { report_fault_once(*this, fault); };
     limits = read_vital_limits(scenario, report);
     patient_voice = tarn::patient_voice(scenario, report);
+    cpr_etco2.reset();
+    if (const Json* etco2 = member(scenario, keys::CPR_ETCO2);
+        etco2 != nullptr && !etco2->is_null()) {
+        if (etco2->is_number() && etco2->get<double>() > 0 && etco2->get<double>() <= 100) {
+            cpr_etco2 = etco2->get<double>();
+        } else {
+            report("cpr_etco2 is not a number above 0 and up to 100");
+        }
+    }
     bystander_voice = tarn::bystander_voice(scenario, report);
     for (const std::string& fault : bystander_answer_faults(scenario)) {
         report(fault);

@@ -70,6 +70,9 @@ struct Session {
     TrueValues true_values;
     // The patient's and the bystander's voices, from `patient` and `bystander`, read at Start.
     PatientVoice patient_voice = PatientVoice::Man;
+    // The scenario's `cpr_etco2`, read at Start: the capnogram's level under compressions
+    // when the vitals hold no ETCO2 (the monitor's own default when unset).
+    std::optional<double> cpr_etco2;
     PatientVoice bystander_voice = PatientVoice::Woman;
 
     // Interventions: the scenario's list, read at Start, and what giving them changed.

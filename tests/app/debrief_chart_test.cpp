@@ -63,7 +63,76 @@ TEST(DebriefChart, TheTimeAxisHasElevenLabelsAtMost) {
     far.vitals["pulse"].emplace_back(-1e300, 1e300);
     far.progression_steps = {1e300, -1, 5};
     far.interventions.push_back({1e300, "ntg", "", ""});
-    EXPECT_EQ(vitals_chart(far, 1000).height(), vitals_chart(with_pulse(60), 1000).height());
+    DebriefSummary near = with_pulse(60);
+    near.progression_steps = {0, 1, 60}; // the same marks where they can be told apart
+    near.interventions.push_back({60, "ntg", "", ""});
+    EXPECT_EQ(vitals_chart(far, 1000).height(), vitals_chart(near, 1000).height());
+    for (const ChartLabel& label : chart_layout(far, 1000).labels) {
+        EXPECT_GE(label.box.left(), 0);
+        EXPECT_LE(label.box.right(), 1000);
+    }
+}
+
+bool overlapping(const std::vector<ChartLabel>& labels) {
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        for (std::size_t j = i + 1; j < labels.size(); ++j) {
+            if (labels[i].box.intersects(labels[j].box)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(DebriefChart, InterventionsSecondsApartGetTheirOwnNumbersAboveThePanels) {
+    qt_app();
+    DebriefSummary summary = with_pulse(1800);
+    summary.interventions.push_back({45, "oxygen", "Oxygen 15 L NRB", ""});
+    summary.interventions.push_back({48, "aspirin", "Aspirin 324 mg PO", "allergic"});
+    summary.stages_entered.push_back({600, "worse"});
+    summary.progression_steps = {600, 1200};
+    const ChartLayout layout = chart_layout(summary, 1000);
+    ASSERT_EQ(layout.labels.size(), 4U);
+    const ChartLabel& first = layout.labels[0];
+    const ChartLabel& second = layout.labels[1];
+    EXPECT_EQ(first.number, 1);
+    EXPECT_EQ(second.number, 2);
+    EXPECT_FALSE(overlapping(layout.labels));
+    EXPECT_LE(std::abs(first.x - second.x), 2); // they stand at nearly the same time
+    for (const ChartLabel& label : layout.labels) {
+        EXPECT_LT(label.box.bottom(), layout.panels_top) << label.number;
+    }
+    EXPECT_EQ(first.legend, "0:45  Oxygen 15 L NRB");
+    EXPECT_EQ(second.kind, ChartLabel::Kind::Wrong);
+    EXPECT_EQ(layout.labels[2].legend, "10:00  Stage worse; Course step");
+    EXPECT_EQ(layout.labels[2].kind, ChartLabel::Kind::Course);
+    EXPECT_EQ(layout.labels[3].legend, "20:00  Course step");
+    // The legend makes the picture taller, by a line a pair of entries or so.
+    EXPECT_GT(vitals_chart(summary, 1000).height(), vitals_chart(with_pulse(1800), 1000).height());
+}
+
+TEST(DebriefChart, ABurstOfMarksStacksAndAStepEverySecondSharesNumbers) {
+    qt_app();
+    DebriefSummary summary = with_pulse(3600);
+    for (int i = 0; i < 40; ++i) {
+        summary.interventions.push_back({100 + 0.1 * i, "push", "Push dose", ""});
+    }
+    for (int second = 1; second <= 3600; ++second) {
+        summary.progression_steps.push_back(second);
+    }
+    const ChartLayout layout = chart_layout(summary, 1000);
+    EXPECT_FALSE(overlapping(layout.labels));
+    std::size_t course = 0;
+    for (const ChartLabel& label : layout.labels) {
+        EXPECT_LT(label.box.bottom(), layout.panels_top);
+        EXPECT_GE(label.box.left(), 150);
+        course += label.kind == ChartLabel::Kind::Course ? 1U : 0U;
+    }
+    EXPECT_LT(course, 40U); // 830 pixels a session: one number every 24 or so
+    for (const ChartLabel& label : layout.labels) {
+        EXPECT_LE(label.box.right(), 1000);
+    }
+    EXPECT_LT(layout.panels_top, 200);
 }
 
 } // namespace

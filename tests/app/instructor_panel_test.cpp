@@ -77,8 +77,9 @@ TEST_F(InstructorPanelTest, SectionsAndButtonsStandInTheirOrderAndPlaces) {
         {"Toggle Vitals Display", 0, 0},
         {"Toggle Mic Mute", 0, 1},
         {"Patient Monitor", 1, 0},
-        {"Voice Settings", 1, 1},
-        {"Microphone Check", 2, 0},
+        {"Show 12-lead", 1, 1},
+        {"Voice Settings", 2, 0},
+        {"Microphone Check", 2, 1},
         {"Tourniquet Applied", 0, 0},
         {"Pressure Dressing Applied", 0, 1},
         {"Chief complaint", 0, 0},
@@ -130,9 +131,8 @@ TEST_F(InstructorPanelTest, SectionsAndButtonsStandInTheirOrderAndPlaces) {
     for (const char* text : {"Save Transcript", "Debrief", "Sessions Folder", "Class Overview"}) {
         EXPECT_NE(find_button(panel, text), nullptr) << text;
     }
-    // 13 history questions, Resume, Cycle NIBP,
-    // Voice Settings, Microphone Check
-    EXPECT_EQ(panel->findChildren<QPushButton*>().size(), 63);
+    // 13 history questions, Resume, Cycle NIBP, Show 12-lead, Voice Settings, Microphone Check
+    EXPECT_EQ(panel->findChildren<QPushButton*>().size(), 64);
     delete panel;
 }
 

@@ -1,5 +1,6 @@
 #include "app/patient_monitor_window.h"
 #include "app/sweep_view.h"
+#include "app/twelve_lead_view.h"
 #include "app_fixture.h"
 #include "fit_layout.h"
 
@@ -434,6 +435,46 @@ TEST(PatientMonitorPictures, EachRhythmIsDrawn) {
         }
         EXPECT_GT(lime, 200);
     }
+}
+
+} // namespace
+} // namespace tarn::testing
+
+namespace tarn::testing {
+namespace {
+
+const char* ARREST = R"({
+  "baseline": {"pulse": 0, "etco2": 12, "ecg": "Ventricular Fibrillation", "resp_rate": 0},
+  "interventions": [
+    {"id": "cpr", "label": "High-quality CPR"},
+    {"id": "twelve_lead", "label": "12-lead ECG"},
+    {"id": "shock", "label": "Defibrillation, compressions resumed at once",
+     "changes": {"ecg": "Sinus Tachycardia with ST elevation II, III, aVF", "pulse": 112}}
+  ]
+})";
+
+TEST_F(PatientMonitorTest, CompressionsRunFromCprToRoscAndA12LeadPrintsWhenGiven) {
+    write_scenario("arrest", ARREST);
+    make_app();
+    PatientMonitorWindow& monitor = open_monitor();
+    toggle_vitals();
+    start("arrest");
+    EXPECT_FALSE(monitor.cpr_running());
+    EXPECT_EQ(monitor.twelve_lead_window(), nullptr);
+    app_->give_intervention("cpr"); // changes no vital: the monitor hears of it all the same
+    EXPECT_TRUE(monitor.cpr_running());
+
+    app_->give_intervention("shock");
+    EXPECT_FALSE(monitor.cpr_running());
+    app_->give_intervention("twelve_lead");
+    ASSERT_NE(monitor.twelve_lead_window(), nullptr);
+    EXPECT_TRUE(monitor.twelve_lead_window()->isVisible());
+    const TwelveLead& print = monitor.twelve_lead_window()->view().print();
+    EXPECT_EQ(print.rhythm, "sinus tachycardia");
+    EXPECT_EQ(print.rate, 112);
+    EXPECT_EQ(print.st, "ST elevation II, III, aVF; ST depression I, aVL");
+    const QWidget& window = *monitor.twelve_lead_window();
+    EXPECT_TRUE(window.screen()->availableGeometry().contains(window.geometry()));
 }
 
 } // namespace

@@ -21,6 +21,8 @@ SessionRecord short_session() {
             R"({"t":40,"event":"exam","region":"chest"})",
             R"({"t":45,"event":"reading","reading":"bp"})",
             R"({"t":60,"event":"vitals","cause":"progression","values":{"pulse":104,"ecg":"Sinus Tachycardia"}})",
+            R"({"t":0,"event":"stage","stage":"pain","cause":"start"})",
+            R"({"t":61,"event":"stage","stage":"worse","cause":"step"})",
             R"({"t":75,"event":"intervention","id":"ntg","label":"Nitroglycerin 0.4 mg SL","wrong":"right-ventricular infarct: preload-dependent"})",
             R"({"t":76,"event":"vitals","cause":"intervention","values":{"systolic":96}})",
             R"({"t":80,"event":"line","text":"PATIENT: I feel faint & dizzy"})",
@@ -56,6 +58,9 @@ TEST(DebriefSummary, WhatWasDoneAndWhen) {
     EXPECT_EQ(summary.interventions[0].seconds, 75);
     EXPECT_FALSE(summary.interventions[0].wrong.empty());
     EXPECT_EQ(summary.progression_steps, std::vector<double>{60});
+    ASSERT_EQ(summary.stages_entered.size(), 1U); // the stage in force from Start is no change
+    EXPECT_EQ(summary.stages_entered[0].seconds, 61);
+    EXPECT_EQ(summary.stages_entered[0].text, "worse");
     EXPECT_EQ(summary.vitals.at("pulse"), (VitalSeries{{0, 96}, {60, 104}}));
     EXPECT_EQ(summary.vitals.at("systolic"), (VitalSeries{{0, 150}, {76, 96}}));
     EXPECT_EQ(summary.vitals.count("ecg"), 0U); // a text is not drawn

@@ -5,6 +5,7 @@
 #include "app/paths.h"
 #include "app/patient_monitor_window.h"
 #include "app/question_field.h"
+#include "app/twelve_lead_view.h"
 #include "record/session_record.h"
 #include "scenario/catalogue.h"
 #include "voice/speaking_gate.h"
@@ -402,6 +403,13 @@ void Rehearsal::snapshot(const std::string& argument) {
         }
         monitor->frame(); // the simulated clock moves faster than its timer
         window = monitor;
+    } else if (which == "twelve-lead") {
+        PatientMonitorWindow* monitor = app().patient_monitor();
+        window = monitor != nullptr ? monitor->twelve_lead_window() : nullptr;
+        if (window == nullptr || !window->isVisible()) {
+            error("no 12-lead is shown");
+            return;
+        }
     } else if (window == nullptr) {
         window = panel(which);
     }
@@ -593,6 +601,7 @@ void Rehearsal::add_monitor_commands() {
         }
     };
     commands_["show-monitor"] = [this](const std::string&) { show_patient_monitor(); };
+    commands_["show-twelve-lead"] = [this](const std::string&) { show_twelve_lead(); };
     commands_["trace"] = [this](const std::string& seconds) { trace(seconds); };
     commands_["cycle-nibp"] = [this](const std::string& number) {
         if (QWidget* window = number.empty() ? first_panel() : panel(number)) {
@@ -654,6 +663,34 @@ void Rehearsal::show_patient_monitor() {
     out_.line("PATIENT_MONITOR", json_array(values) + (monitor->blank() ? " blank" : " live"));
     out_.line("ALARMS", json_array(monitor->alarm_messages()));
     out_.line("NIBP", json_text(monitor->nibp_text()));
+}
+
+// Presses the first open panel's "Show 12-lead", then prints the head of the print shown.
+void Rehearsal::show_twelve_lead() {
+    QWidget* window = nullptr;
+    for (const auto& [number, panel] : panels_) {
+        if (!panel.isNull() && panel->isVisible()) {
+            window = panel.data();
+            break;
+        }
+    }
+    if (window == nullptr) {
+        error("no open panel");
+        return;
+    }
+    if (!press(window, "Show 12-lead")) {
+        return;
+    }
+    run_posted_calls();
+    PatientMonitorWindow* monitor = app().patient_monitor();
+    TwelveLeadWindow* shown = monitor != nullptr ? monitor->twelve_lead_window() : nullptr;
+    if (shown == nullptr || !shown->isVisible()) {
+        error("the 12-lead did not show");
+        return;
+    }
+    const TwelveLead& print = shown->view().print();
+    out_.line("TWELVE_LEAD",
+              json_array({"rate " + std::to_string(print.rate), print.rhythm, print.st}));
 }
 
 void Rehearsal::trace(const std::string& seconds) {

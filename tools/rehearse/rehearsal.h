@@ -108,6 +108,7 @@ private:
     void listen(const std::string& file);
     Recognizer* listen_recognizer();
     void show_patient_monitor();
+    void show_twelve_lead();
     void trace(const std::string& seconds);
     void nibp_interval(const std::string& minutes);
 
