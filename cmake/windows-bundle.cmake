@@ -1,7 +1,8 @@
 # The Windows bundle: `cmake --install` into a folder, or `cpack` into a ZIP of that folder,
 # gives the packaged program. Beside tarnsim.exe: the bundle marker (app/CMakeLists.txt),
-# the resources, Qt's DLLs and plugins (windeployqt), PortAudio's DLL and the
-# speech-recognition library's DLLs. docs/windows-bundle.md has the steps.
+# the resources, Qt's DLLs and plugins (windeployqt), PortAudio's DLL, the
+# speech-recognition library's DLLs and the built-in recogniser's model.
+# docs/windows-bundle.md has the steps.
 #
 # Include after app/ has been added, on Windows builds of the application only.
 include_guard(GLOBAL)
