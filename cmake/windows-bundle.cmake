@@ -1,7 +1,8 @@
 # The Windows bundle: `cmake --install` into a folder, or `cpack` into a ZIP of that folder,
 # gives the packaged program. Beside tarnsim.exe: the bundle marker (app/CMakeLists.txt),
-# the resources, Qt's DLLs and plugins (windeployqt), PortAudio's DLL and the
-# speech-recognition library's DLLs. docs/windows-bundle.md has the steps.
+# the resources, Qt's DLLs and plugins (windeployqt), PortAudio's DLL, the
+# speech-recognition library's DLLs and the built-in recogniser's model.
+# docs/windows-bundle.md has the steps.
 #
 # Include after app/ has been added, on Windows builds of the application only.
 include_guard(GLOBAL)
@@ -48,6 +49,28 @@ else()
                       "${TARNSIM_VOSK_WINDOWS_DIR}/libwinpthread-1.dll"
                 DESTINATION .)
     endif()
+endif()
+
+# The built-in recogniser's model (voice/pocketsphinx.cmake), found from the program's
+# folder: only the files the recogniser loads, with the model's licence (its README) and
+# the libraries' licences. The libraries themselves are linked in.
+if(TARNSIM_WITH_POCKETSPHINX)
+    set(_tarn_model "${TARNSIM_POCKETSPHINX_MODEL_SOURCE}/en-us")
+    set(_tarn_model_dir "models/pocketsphinx/en-us")
+    install(FILES "${_tarn_model}/en-us.lm.bin" "${_tarn_model}/cmudict-en-us.dict"
+        DESTINATION ${_tarn_model_dir})
+    set(_tarn_acoustic "")
+    foreach(_tarn_file feat.params mdef means noisedict sendump transition_matrices variances
+                       README)
+        list(APPEND _tarn_acoustic "${_tarn_model}/en-us/${_tarn_file}")
+    endforeach()
+    install(FILES ${_tarn_acoustic} DESTINATION ${_tarn_model_dir}/en-us)
+    file(GLOB _tarn_licences "${TARNSIM_POCKETSPHINX_DIR}/share/licences/*")
+    install(FILES ${_tarn_licences} DESTINATION models/pocketsphinx)
+    unset(_tarn_model)
+    unset(_tarn_model_dir)
+    unset(_tarn_acoustic)
+    unset(_tarn_licences)
 endif()
 
 # Qt's DLLs, plugins and, for MinGW, the compiler's runtime, once tarnsim.exe is in place.

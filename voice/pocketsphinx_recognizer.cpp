@@ -1,9 +1,11 @@
 #include "voice/pocketsphinx_recognizer.h"
 
+#include "scenario/catalogue.h"
 #include "support/console.h"
 #include "voice/audio_queue.h"
 #include "voice/conversation_model.h"
 #include "voice/downsampler.h"
+#include "voice/model_path.h"
 #include "voice/unlinked_temp_file.h"
 #include "voice/utterance_joiner.h"
 
@@ -22,10 +24,35 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include "support/windows_api.h"
+#endif
+
 namespace tarn {
 namespace {
 
 constexpr int MODEL_RATE = 16000;
+
+#ifdef _WIN32
+constexpr const char* NULL_DEVICE = "NUL";
+
+std::filesystem::path executable_dir() {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) {
+            return {};
+        }
+        if (length < buffer.size()) {
+            return std::filesystem::path(std::wstring(buffer.data(), length)).parent_path();
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+#else
+constexpr const char* NULL_DEVICE = "/dev/null";
+#endif
 
 class PocketSphinxRecognizer final : public Recognizer {
 public:
@@ -106,7 +133,7 @@ private:
 void require(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
-        throw std::runtime_error("missing " + path.string());
+        throw std::runtime_error("missing " + path_to_utf8(path));
     }
 }
 
@@ -132,7 +159,7 @@ std::string conversation_dictionary(const std::filesystem::path& system_dictiona
     std::ifstream in(system_dictionary, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in && !in.eof()) {
-        throw std::runtime_error("cannot read " + system_dictionary.string());
+        throw std::runtime_error("cannot read " + path_to_utf8(system_dictionary));
     }
     if (!text.empty() && text.back() != '\n') {
         text += '\n';
@@ -193,23 +220,25 @@ std::unique_ptr<Recognizer> load(const PocketSphinxModel& model) {
     remove_stale_temp_files(std::filesystem::temp_directory_path(), TEMP_PREFIX,
                             std::chrono::minutes(10));
     const TempFile dictionary(conversation_dictionary(model.dictionary));
-    const char* dictionary_path = dictionary.path();
+    const std::string dictionary_path = dictionary.path();
 #else
-    const char* dictionary_path = model.dictionary.c_str();
+    const std::string dictionary_path = model_path_argument(model.dictionary);
 #endif
+    // The library opens its files through the C runtime's narrow names.
+    const std::string acoustic_model = model_path_argument(model.acoustic_model);
+    const std::string language_model = model_path_argument(model.language_model);
     const std::string piece_silence_frames = std::to_string(POCKETSPHINX_PIECE_SILENCE_MS / 10);
-    cmd_ln_t* config =
-        cmd_ln_init(nullptr, ps_args(), 1, "-hmm", model.acoustic_model.c_str(), "-lm",
-                    model.language_model.c_str(), "-dict", dictionary_path, "-samprate",
-                    std::to_string(MODEL_RATE).c_str(), "-vad_postspeech",
-                    piece_silence_frames.c_str(), "-logfn", "/dev/null", nullptr);
+    cmd_ln_t* config = cmd_ln_init(
+        nullptr, ps_args(), 1, "-hmm", acoustic_model.c_str(), "-lm", language_model.c_str(),
+        "-dict", dictionary_path.c_str(), "-samprate", std::to_string(MODEL_RATE).c_str(),
+        "-vad_postspeech", piece_silence_frames.c_str(), "-logfn", NULL_DEVICE, nullptr);
     if (config == nullptr) {
         throw std::runtime_error("the library refused its settings");
     }
     ps_decoder_t* decoder = ps_init(config);
     if (decoder == nullptr) {
         cmd_ln_free_r(config);
-        throw std::runtime_error("cannot load the model in " + model.acoustic_model.string());
+        throw std::runtime_error("cannot load the model in " + path_to_utf8(model.acoustic_model));
     }
     auto recognizer = std::make_unique<PocketSphinxRecognizer>(config, decoder);
 #ifdef TARNSIM_CONVERSATION_MODEL
@@ -222,7 +251,15 @@ std::unique_ptr<Recognizer> load(const PocketSphinxModel& model) {
 } // namespace
 
 PocketSphinxModel system_pocketsphinx_model() {
-    const std::filesystem::path folder = TARNSIM_POCKETSPHINX_MODEL_DIR;
+    std::filesystem::path folder = TARNSIM_POCKETSPHINX_MODEL_DIR;
+#ifdef _WIN32
+    // The bundle's own copy beside the program; the build machine's for the test programs.
+    std::filesystem::path shipped = executable_dir() / POCKETSPHINX_BUNDLE_MODEL_DIR;
+    std::error_code error;
+    if (!shipped.empty() && std::filesystem::is_directory(shipped / "en-us", error)) {
+        folder = shipped.make_preferred();
+    }
+#endif
     return {folder / "en-us", folder / "en-us.lm.bin", folder / "cmudict-en-us.dict"};
 }
 
@@ -230,7 +267,7 @@ std::unique_ptr<Recognizer> init_pocketsphinx(const PocketSphinxModel& model,
                                               const ConsoleSink& console) {
     try {
         console_line(console, "Loading the built-in PocketSphinx recogniser from: " +
-                                  model.acoustic_model.string());
+                                  path_to_utf8(model.acoustic_model));
         auto recognizer = load(model);
         console_line(console, "PocketSphinx recogniser loaded");
         return recognizer;

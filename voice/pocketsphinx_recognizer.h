@@ -9,9 +9,9 @@
 namespace tarn {
 
 // The recogniser that listens when the Vosk model is missing: PocketSphinx with the
-// system's US English model, on 16 kHz audio lowered from the capture rate. Its final
-// results have the same JSON form as Vosk's. Not built on Windows, nor where the library
-// is missing.
+// system's US English model (on Windows the copy shipped beside the program), on 16 kHz
+// audio lowered from the capture rate. Its final results have the same JSON form as Vosk's.
+// Not built where the library is missing.
 
 // The silence after speech that ends an utterance.
 inline constexpr int POCKETSPHINX_END_SILENCE_MS = 500;
@@ -31,7 +31,12 @@ struct PocketSphinxModel {
     std::filesystem::path dictionary;
 };
 
-// The system's US English model.
+// Where the Windows bundle keeps the model, from the program's folder (its resource root);
+// cmake/windows-bundle.cmake installs it there.
+inline constexpr const char* POCKETSPHINX_BUNDLE_MODEL_DIR = "models/pocketsphinx/en-us";
+
+// The system's US English model; on Windows the one in POCKETSPHINX_BUNDLE_MODEL_DIR when
+// the program's folder holds it.
 PocketSphinxModel system_pocketsphinx_model();
 
 // Loads it, writing these lines to `console`:

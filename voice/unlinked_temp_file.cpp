@@ -1,11 +1,21 @@
 #include "voice/unlinked_temp_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <stdexcept>
 #include <system_error>
+
+#ifdef _WIN32
+#include "support/windows_api.h"
+#include "voice/model_path.h"
+
+#include <random>
+#else
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace tarn {
 
@@ -16,6 +26,51 @@ namespace {
 }
 
 } // namespace
+
+#ifdef _WIN32
+// Windows opens no file by a removed name: the name goes with the object, and
+// remove_stale_temp_files() clears what a kill leaves.
+UnlinkedTempFile::UnlinkedTempFile(const std::filesystem::path& folder, std::string_view prefix,
+                                   std::string_view contents) {
+    std::random_device random;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
+        char suffix[9];
+        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+        file_ = folder / (std::string(prefix) + suffix);
+        handle = CreateFileW(file_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_TEMPORARY, nullptr);
+        if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
+            break;
+        }
+    }
+    if (handle == INVALID_HANDLE_VALUE) {
+        file_.clear();
+        fail();
+    }
+    bool written = true;
+    for (std::size_t done = 0; written && done < contents.size();) {
+        const DWORD chunk =
+            static_cast<DWORD>(std::min<std::size_t>(contents.size() - done, 1 << 20));
+        DWORD count = 0;
+        written = WriteFile(handle, contents.data() + done, chunk, &count, nullptr) && count > 0;
+        done += count;
+    }
+    CloseHandle(handle);
+    if (!written) {
+        DeleteFileW(file_.c_str());
+        file_.clear();
+        fail();
+    }
+    path_ = model_path_argument(file_);
+}
+
+UnlinkedTempFile::~UnlinkedTempFile() {
+    if (!file_.empty()) {
+        DeleteFileW(file_.c_str());
+    }
+}
+#else
 
 UnlinkedTempFile::UnlinkedTempFile(const std::filesystem::path& folder, std::string_view prefix,
                                    std::string_view contents) {
@@ -52,6 +107,7 @@ UnlinkedTempFile::UnlinkedTempFile(const std::filesystem::path& folder, std::str
 UnlinkedTempFile::~UnlinkedTempFile() {
     close(descriptor_);
 }
+#endif
 
 void remove_stale_temp_files(const std::filesystem::path& folder, std::string_view prefix,
                              std::chrono::seconds age) {

@@ -10,7 +10,8 @@ namespace tarn {
 // A file for a library that reads its input from a named file only. Its name is removed
 // as soon as it is made, before anything is written, so that a kill at any moment leaves
 // nothing behind; the library reads it through the open descriptor's own name
-// ("/dev/fd/N"). POSIX only.
+// ("/dev/fd/N"). Windows cannot open a file whose name is gone: there the file keeps its
+// name, a narrow one, until the object ends.
 class UnlinkedTempFile {
 public:
     UnlinkedTempFile(const std::filesystem::path& folder, std::string_view prefix,
@@ -24,6 +25,7 @@ public:
 
 private:
     int descriptor_ = -1;
+    std::filesystem::path file_; // Windows
     std::string path_;
 };
 

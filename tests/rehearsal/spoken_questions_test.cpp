@@ -5,6 +5,8 @@
 #include "tools/rehearse/rehearsal.h"
 #include "voice/pocketsphinx_recognizer.h"
 
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -22,6 +24,38 @@ struct Spoken {
     const char* answer; // a line the transcript or the speech must then hold
 };
 
+#ifdef TARNSIM_SPOKEN_AUDIO_DIR
+// A Windows test program cannot start the build machine's flite and sox: the build renders
+// the recordings beforehand (spoken_lines.txt, render_spoken.sh), named by their words.
+std::string key(const std::string& words) {
+    std::string key = words;
+    for (char& c : key) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            c = '_';
+        }
+    }
+    return key;
+}
+
+bool copy_rendered(const std::string& name, const fs::path& wav) {
+    const fs::path rendered = fs::path(TARNSIM_SPOKEN_AUDIO_DIR) / (name + ".wav");
+    std::error_code error;
+    fs::copy_file(rendered, wav, fs::copy_options::overwrite_existing, error);
+    EXPECT_FALSE(error) << rendered << " is missing: add it to spoken_lines.txt";
+    return !error;
+}
+
+bool render(const std::string& text, const fs::path& wav, const char* voice = "awb") {
+    return copy_rendered(voice + ("-" + key(text)), wav);
+}
+
+bool render_with_pause(const std::string& first, double pause_s, const std::string& second,
+                       const fs::path& wav) {
+    return copy_rendered("pause-" + key(first) + "-" + std::to_string(std::lround(pause_s * 1000)) +
+                             "-" + key(second),
+                         wav);
+}
+#else
 bool render(const std::string& text, const fs::path& wav, const char* voice = "awb") {
     const std::string command = "flite -voice " + std::string(voice) + " -t '" + text + "' -o '" +
                                 wav.string() + "' >/dev/null 2>&1";
@@ -42,6 +76,7 @@ bool render_with_pause(const std::string& first, double pause_s, const std::stri
     return render(first, a) && render(second, b) && std::system(trim.c_str()) == 0 &&
            fs::exists(wav);
 }
+#endif
 
 class SpokenQuestionsTest : public ::testing::Test {
 protected:

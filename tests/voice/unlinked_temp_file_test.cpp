@@ -1,6 +1,5 @@
-// The recogniser's temporary files: none keeps its name, so a kill while the library loads
-// leaves nothing; what an earlier version left is removed.
-#ifndef _WIN32
+// The recogniser's temporary files: none keeps its name (on Windows: past its use), so a
+// kill while the library loads leaves nothing; what an earlier version left is removed.
 #include "common/temp_folder.h"
 #include "voice/unlinked_temp_file.h"
 
@@ -20,14 +19,17 @@ std::string read_whole(const char* path) {
     return text.str();
 }
 
-TEST(UnlinkedTempFile, HasNoNameInTheFolderYetReadsWholeEachTime) {
+TEST(UnlinkedTempFile, ReadsWholeEachTimeAndLeavesNoName) {
     test::TempFolder folder;
     {
         const UnlinkedTempFile file(folder.path(), "tarnsim-sphinx-", "word W ER D\n");
-        EXPECT_TRUE(fs::is_empty(folder.path()));
+#ifndef _WIN32
+        EXPECT_TRUE(fs::is_empty(folder.path())); // not even while it is read
+#endif
         EXPECT_EQ(read_whole(file.path()), "word W ER D\n");
         EXPECT_EQ(read_whole(file.path()), "word W ER D\n"); // a second reader starts at 0
     }
+    EXPECT_TRUE(fs::is_empty(folder.path()));
     EXPECT_THROW(UnlinkedTempFile(folder / "missing", "x-", "text"), std::runtime_error);
 }
 
@@ -40,7 +42,9 @@ TEST(UnlinkedTempFile, StaleFilesOfOurOwnAreRemovedAndNothingElse) {
     fs::last_write_time(folder / "tarnsim-sphinx-old1", hour_ago);
     fs::last_write_time(folder / "other-old", hour_ago);
     fs::create_directory(folder / "tarnsim-sphinx-folder");
+#ifndef _WIN32 // MinGW's library cannot set a folder's time
     fs::last_write_time(folder / "tarnsim-sphinx-folder", hour_ago);
+#endif
 
     remove_stale_temp_files(folder.path(), "tarnsim-sphinx-", std::chrono::minutes(10));
     EXPECT_FALSE(fs::exists(folder / "tarnsim-sphinx-old1"));
@@ -52,4 +56,3 @@ TEST(UnlinkedTempFile, StaleFilesOfOurOwnAreRemovedAndNothingElse) {
 
 } // namespace
 } // namespace tarn
-#endif
