@@ -1,5 +1,6 @@
 #include "app/patient_monitor_window.h"
 
+#include "app/shrinking_label.h"
 #include "app/sweep_view.h"
 #include "app/twelve_lead_view.h"
 #include "app/window_geometry.h"
@@ -94,10 +95,10 @@ PatientMonitorWindow::Box PatientMonitorWindow::make_box(const QString& caption,
     layout->setContentsMargins(8, 4, 8, 4);
     layout->setSpacing(0);
     box.caption = new QLabel(caption, box.frame);
-    box.value = new QLabel(box.frame);
+    box.value = new ShrinkingLabel(box.frame);
     box.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // The numbers are sized from the window's height: a long reading is cut rather than
-    // hold the window wider or taller than it was left.
+    // The numbers are sized from the window's height: a long reading is drawn smaller
+    // rather than hold the window wider or taller than it was left.
     box.value->setMinimumSize(1, 1);
     box.value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     layout->addWidget(box.caption, 0, Qt::AlignLeft | Qt::AlignTop);
