@@ -14,7 +14,16 @@ int ShrinkingLabel::drawn_pixel_size() const {
     if (text_width <= room || text_width <= 0) {
         return size;
     }
-    return std::max(1, size * room / text_width);
+    // Glyphs do not shrink exactly in proportion (hinting), so step down until it fits.
+    QFont drawn = wanted;
+    int fitted = std::max(1, size * room / text_width);
+    for (; fitted > 1; --fitted) {
+        drawn.setPixelSize(fitted);
+        if (QFontMetrics(drawn).horizontalAdvance(text()) <= room) {
+            break;
+        }
+    }
+    return fitted;
 }
 
 void ShrinkingLabel::paintEvent(QPaintEvent* event) {
