@@ -1,14 +1,15 @@
 // A monitor number too wide for its box is drawn smaller, never cut; one that fits keeps
 // its size, and the text itself is never changed.
 #include "app/shrinking_label.h"
+#include "app_fixture.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
-namespace tarn {
+namespace tarn::testing {
 namespace {
 
 TEST(ShrinkingLabelTest, AReadingTooWideForItsBoxIsDrawnSmallerAndWhole) {
+    qt_app();
     ShrinkingLabel label(nullptr);
     QFont font = label.font();
     font.setPixelSize(80);
@@ -28,4 +29,4 @@ TEST(ShrinkingLabelTest, AReadingTooWideForItsBoxIsDrawnSmallerAndWhole) {
 }
 
 } // namespace
-} // namespace tarn
+} // namespace tarn::testing
