@@ -10,4 +10,8 @@ namespace tarn {
 // code page, so a folder whose name that page cannot hold is given by its short (8.3) name.
 std::string model_path_argument(const std::filesystem::path& folder);
 
+// The folder of the running program, where a bundle keeps its models and libraries; empty
+// when it cannot be told.
+std::filesystem::path executable_dir();
+
 } // namespace tarn

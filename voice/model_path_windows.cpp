@@ -3,6 +3,7 @@
 #include "voice/model_path.h"
 
 #include <optional>
+#include <vector>
 
 namespace tarn {
 namespace {
@@ -35,6 +36,21 @@ std::string model_path_argument(const std::filesystem::path& folder) {
     // No narrow name reaches this folder (short names switched off on its volume): the
     // library is given the UTF-8 name, fails to open it and the failure is reported.
     return path_to_utf8(folder);
+}
+
+std::filesystem::path executable_dir() {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) {
+            return {};
+        }
+        if (length < buffer.size()) {
+            return std::filesystem::path(std::wstring(buffer.data(), length)).parent_path();
+        }
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 } // namespace tarn

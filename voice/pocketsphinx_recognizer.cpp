@@ -35,21 +35,6 @@ constexpr int MODEL_RATE = 16000;
 
 #ifdef _WIN32
 constexpr const char* NULL_DEVICE = "NUL";
-
-std::filesystem::path executable_dir() {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) {
-            return {};
-        }
-        if (length < buffer.size()) {
-            return std::filesystem::path(std::wstring(buffer.data(), length)).parent_path();
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
 #else
 constexpr const char* NULL_DEVICE = "/dev/null";
 #endif

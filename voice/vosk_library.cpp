@@ -1,5 +1,7 @@
 #include "voice/vosk_library.h"
 
+#include "voice/model_path.h"
+
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -51,21 +53,6 @@ Handle open_on_search_path() {
 void* symbol(Handle handle, const char* name) {
     return reinterpret_cast<void*>(GetProcAddress(handle, name));
 }
-
-fs::path executable_dir() {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) {
-            return {};
-        }
-        if (length < buffer.size()) {
-            return fs::path(std::wstring(buffer.data(), length)).parent_path();
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-}
 #else
 #ifdef __APPLE__
 constexpr const char* LIBRARY_FILE_NAME = "libvosk.dylib";
@@ -87,12 +74,6 @@ Handle open_on_search_path() {
 }
 void* symbol(Handle handle, const char* name) {
     return dlsym(handle, name);
-}
-
-fs::path executable_dir() {
-    std::error_code error;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : exe.parent_path();
 }
 #endif
 
